@@ -1,0 +1,43 @@
+#include "records/AddressType.h"
+
+#include <utility>
+
+#include "records/Text.h"
+
+AddressType::AddressType()
+    : AddressType(std::string(), std::string(), std::string(), std::string()) {}
+
+AddressType::AddressType(std::string street, std::string city, std::string state,
+                         std::string zip) {
+    setStreet(std::move(street));
+    setCity(std::move(city));
+    setState(std::move(state));
+    setZip(std::move(zip));
+}
+
+void AddressType::setStreet(std::string value) { street_ = std::move(value); }
+void AddressType::setCity(std::string value) { city_ = std::move(value); }
+void AddressType::setState(std::string value) { state_ = std::move(value); }
+void AddressType::setZip(std::string value) { zip_ = std::move(value); }
+std::string AddressType::getStreet() const { return street_; }
+std::string AddressType::getCity() const { return city_; }
+std::string AddressType::getState() const { return state_; }
+std::string AddressType::getZip() const { return zip_; }
+
+void AddressType::print(std::ostream& out) const {
+    writeLine(out, street_);
+    writeLine(out, city_);
+    writeLine(out, state_);
+    writeLine(out, zip_);
+}
+
+std::string AddressType::toString() const {
+    std::string text;
+    appendTo(text);
+    return text;
+}
+
+void AddressType::appendTo(std::string& text) const {
+    text.append(street_).append(1, '\n');
+    text.append(city_).append(", ").append(state_).append(", ").append(zip_);
+}

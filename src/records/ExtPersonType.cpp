@@ -1,0 +1,50 @@
+#include "records/ExtPersonType.h"
+
+#include <utility>
+
+#include "records/Text.h"
+
+ExtPersonType::ExtPersonType() {
+    setPhoneNumber(std::string());
+    setStatus(std::string());
+}
+
+ExtPersonType::ExtPersonType(std::string firstName, std::string lastName, AddressType address,
+                             DateType birthDate, std::string phoneNumber, std::string status)
+    : PersonType(std::move(firstName), std::move(lastName)) {
+    setAddress(std::move(address));
+    setBirthDate(birthDate);
+    setPhoneNumber(std::move(phoneNumber));
+    setStatus(std::move(status));
+}
+
+void ExtPersonType::setAddress(AddressType address) { address_ = std::move(address); }
+AddressType ExtPersonType::getAddress() const { return address_; }
+void ExtPersonType::setBirthDate(DateType birthDate) { birthDate_ = birthDate; }
+DateType ExtPersonType::getBirthDate() const { return birthDate_; }
+void ExtPersonType::setPhoneNumber(std::string phoneNumber) {
+    phoneNumber_ = std::move(phoneNumber);
+}
+std::string ExtPersonType::getPhoneNumber() const { return phoneNumber_; }
+void ExtPersonType::setStatus(std::string status) { status_ = std::move(status); }
+std::string ExtPersonType::getStatus() const { return status_; }
+
+std::string ExtPersonType::toString() const {
+    // Built by appending to one string: the listings call this once per
+    // entry shown, up to a million times in a row.
+    std::string text = PersonType::toString();
+    text.reserve(text.size() + 64 + phoneNumber_.size() + status_.size());
+    text.append(1, '\n').append(phoneNumber_).append(", ").append(status_).append(1, '\n');
+    address_.appendTo(text);
+    text.append(1, '\n');
+    birthDate_.appendTo(text);
+    return text;
+}
+
+void ExtPersonType::print(std::ostream& out) const {
+    PersonType::print(out);
+    birthDate_.print(out);
+    address_.print(out);
+    writeLine(out, phoneNumber_);
+    writeLine(out, status_);
+}

@@ -1,0 +1,49 @@
+#include "records/PersonType.h"
+
+#include <utility>
+
+#include "records/Text.h"
+
+PersonType::PersonType() : PersonType(std::string(), std::string()) {}
+
+PersonType::PersonType(std::string first, std::string last) {
+    setFirstName(std::move(first));
+    setLastName(std::move(last));
+}
+
+void PersonType::setFirstName(std::string name) { firstName_ = std::move(name); }
+void PersonType::setLastName(std::string name) { lastName_ = std::move(name); }
+std::string PersonType::getFirstName() const { return firstName_; }
+std::string PersonType::getLastName() const { return lastName_; }
+
+std::string PersonType::getNameKey() const {
+    std::string key;
+    key.reserve(lastName_.size() + 1 + firstName_.size());
+    key.append(lastName_).append(1, ' ').append(firstName_);
+    return key;
+}
+
+int PersonType::compareNameKey(const PersonType& other) const {
+    const std::string_view mine[] = {lastName_, " ", firstName_};
+    const std::string_view theirs[] = {other.lastName_, " ", other.firstName_};
+    return compareJoined(mine, theirs);
+}
+
+int PersonType::compareNameKey(std::string_view key) const {
+    const std::string_view mine[] = {lastName_, " ", firstName_};
+    const std::string_view theirs[] = {key};
+    return compareJoined(mine, theirs);
+}
+
+std::string PersonType::toString() const {
+    std::string text;
+    text.reserve(lastName_.size() + 2 + firstName_.size());
+    text.append(lastName_).append(", ").append(firstName_);
+    return text;
+}
+
+void PersonType::print(std::ostream& out) const {
+    writeText(out, firstName_);
+    writeText(out, " ");
+    writeLine(out, lastName_);
+}

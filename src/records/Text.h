@@ -1,0 +1,43 @@
+// Byte-text helpers shared by the records, the data file and the console.
+//
+// All text in the address book is raw bytes: nothing here looks at a
+// character set, a locale or a stream's formatting flags.
+#ifndef ADDRESSBOOK_RECORDS_TEXT_H
+#define ADDRESSBOOK_RECORDS_TEXT_H
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+// True for the white space of the classic "C" locale: blank, tab, line
+// feed, vertical tab, form feed and carriage return.
+constexpr bool isBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// True when `text` holds any white space byte.
+bool containsBlank(std::string_view text);
+
+// Compares the concatenation of the pieces of `a` with that of `b` as
+// std::string::compare would compare the two joined strings: bytes as
+// unsigned values, a shorter prefix first. Negative, zero or positive.
+int compareJoined(std::span<const std::string_view> a, std::span<const std::string_view> b);
+
+// Reads a signed 32-bit decimal integer from the front of `text` the way
+// `std::istream >> int` does: white space skipped, an optional sign directly
+// followed by digits, the digits taken as far as they go. On success returns
+// the value and advances `text` past the digits; fails (nullopt, `text`
+// unchanged) when no digit follows or the value is out of range.
+std::optional<std::int32_t> scanInt32(std::string_view& text);
+
+// Writes `text` unformatted, so `out`'s width and fill settings neither
+// apply nor change.
+void writeText(std::ostream& out, std::string_view text);
+
+// Writes `line` as writeText() does, then an end of line: a newline and a
+// flush of `out`.
+void writeLine(std::ostream& out, std::string_view line);
+
+#endif  // ADDRESSBOOK_RECORDS_TEXT_H
