@@ -1,0 +1,74 @@
+// The address book's entries as an unbalanced binary search tree ordered by
+// name key ("Last First", compared as std::string::compare does), with
+// insertion, deletion by name and the five listings.
+//
+// No two stored entries have equal name keys: inserting an entry whose key
+// is stored already drops it silently and leaves the stored entry as it was.
+// The tree is never rebalanced, so its shape depends only on the order of
+// insertions; every operation is a loop, safe at any depth.
+//
+// Each listing writes the entry block of every entry it selects to `out`:
+// the entry's listing form (toString) and two line ends, so one empty line
+// follows every entry. Nothing else is printed: no heading, no count, and
+// nothing at all when no entry matches. The blocks are gathered in memory
+// and written in large pieces; `out` is flushed once the listing is done.
+#ifndef ADDRESSBOOK_TREE_ENTRYTREE_H
+#define ADDRESSBOOK_TREE_ENTRYTREE_H
+
+#include <cstdint>
+#include <iostream>
+#include <ostream>
+#include <string>
+
+#include "records/ExtPersonType.h"
+#include "tree/TreeBase.h"
+#include "tree/TreeNode.h"
+
+class EntryTree : public TreeBase {
+public:
+    // Stores a copy of `entry` at its name-key place, unless its key is
+    // stored already.
+    void insert(ExtPersonType entry);
+
+    // Deletes the entry whose name key is lastName + " " + firstName, if
+    // any. A node with two children takes over its in-order successor's
+    // entry, and the successor's old node is the one freed.
+    void remove(std::string firstName, std::string lastName);
+
+    // Every entry, in ascending name-key order.
+    void printDepthFirst(std::ostream& out = std::cout) const;
+    // Every entry, level by level from the root, each level left to right.
+    void printBreadthFirst(std::ostream& out = std::cout) const;
+    // In name-key order, the entries whose last name, birth month or status
+    // equals the argument exactly (whole string, case-sensitive, untrimmed).
+    void printByLastName(std::string lastName, std::ostream& out = std::cout) const;
+    void printByMonth(std::int32_t month, std::ostream& out = std::cout) const;
+    void printByStatus(std::string status, std::ostream& out = std::cout) const;
+
+    // Builds the tree that inserting a sequence of entries one by one would
+    // build, at O(n log n) cost whatever their order: add() takes the
+    // entries in insertion order, finish() (or the destructor) links them.
+    // Entries whose key is already stored, or comes again later in the
+    // sequence, are dropped as insert() drops them. Meant for filling an
+    // empty tree; on a tree that holds entries already, add() inserts at
+    // once. The tree must not be used in between.
+    class BulkInsert;
+
+protected:
+    // The steps under a subtree top: each returns the subtree's new top,
+    // which the caller writes back into the link it came down.
+    TreeNode* insert(TreeNode* node, ExtPersonType entry);
+    TreeNode* remove(TreeNode* node, std::string key);
+
+    void printDepthFirst(const TreeNode* node, std::ostream& out) const;
+    void printByLastName(const TreeNode* node, const std::string& lastName,
+                         std::ostream& out) const;
+    void printByMonth(const TreeNode* node, std::int32_t month, std::ostream& out) const;
+    void printByStatus(const TreeNode* node, const std::string& status, std::ostream& out) const;
+    // The entry blocks of the nodes `level` levels down from `node` (1 is
+    // `node` itself), left to right. printBreadthFirst walks every level in
+    // one pass instead of calling this once per level.
+    void printLevel(const TreeNode* node, int level, std::ostream& out) const;
+};
+
+#endif  // ADDRESSBOOK_TREE_ENTRYTREE_H

@@ -1,0 +1,37 @@
+// The ownership layer of the entry tree: the root link, the lifetime of
+// every node, and the structural queries that do not look at keys.
+//
+// The tree owns every node and the entry in it. A TreeBase is neither
+// copied nor assigned; its destructor frees every node still linked, once.
+// No operation recurses, so a tree of any shape, a chain of a million nodes
+// included, is safe to query and destroy.
+#ifndef ADDRESSBOOK_TREE_TREEBASE_H
+#define ADDRESSBOOK_TREE_TREEBASE_H
+
+#include "tree/TreeNode.h"
+
+class TreeBase {
+public:
+    TreeBase() = default;
+    ~TreeBase();
+    TreeBase(const TreeBase&) = delete;
+    TreeBase& operator=(const TreeBase&) = delete;
+
+    // Number of levels of the subtree under `node`: 0 for null, 1 for a
+    // single node.
+    int height(const TreeNode* node) const;
+
+    // Leftmost node of the subtree under `node`; null for null.
+    TreeNode* findMin(TreeNode* node) const;
+
+protected:
+    // Frees the subtree under `node`, entries included, in post-order (left
+    // subtree, right subtree, node). Does nothing for null. The caller must
+    // clear the link it passed.
+    void destroy(TreeNode* node);
+
+    // The top of the tree; null when the tree is empty.
+    TreeNode* root = nullptr;
+};
+
+#endif  // ADDRESSBOOK_TREE_TREEBASE_H

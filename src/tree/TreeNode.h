@@ -1,0 +1,27 @@
+// One node of the entry tree: the node's own copy of an entry and the links
+// to its two children.
+//
+// A node owns its entry and nothing else: destroying a node never follows or
+// frees its children. Nodes are created and freed only by the tree that
+// holds them (TreeBase and EntryTree).
+#ifndef ADDRESSBOOK_TREE_TREENODE_H
+#define ADDRESSBOOK_TREE_TREENODE_H
+
+#include <utility>
+
+#include "records/ExtPersonType.h"
+
+struct TreeNode {
+    // The entry starts as a default entry and then takes the given one, so
+    // the node holds a copy of every field; both links start null.
+    explicit TreeNode(ExtPersonType value) { entry = std::move(value); }
+
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
+
+    ExtPersonType entry;
+    TreeNode* left = nullptr;
+    TreeNode* right = nullptr;
+};
+
+#endif  // ADDRESSBOOK_TREE_TREENODE_H
