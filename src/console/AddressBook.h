@@ -1,0 +1,54 @@
+// The address book program: an entry tree, the console dialogue around it,
+// and the data file it is kept in between runs.
+//
+// run() loads the data file, serves the menu until "8 - Save and Exit" or
+// the end of the input, and saves the book back. A save replaces the data
+// file as a whole or, if it fails, leaves the old one untouched; the
+// failure is reported on standard error and makes run() return failure.
+// The address book owns every entry; destroying it frees them all.
+#ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
+#define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
+
+#include <iostream>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "console/ConsoleInput.h"
+#include "tree/EntryTree.h"
+#include "tree/TreeNode.h"
+
+class AddressBook : public EntryTree {
+public:
+    // A book over the console (`in`, `out`) and the data file at `dataPath`,
+    // all of which must outlive it. The program uses the defaults.
+    explicit AddressBook(std::istream& in = std::cin, std::ostream& out = std::cout,
+                         std::string dataPath = "data.txt");
+
+    // The whole life of a session. Returns EXIT_SUCCESS, or EXIT_FAILURE
+    // when the book could not be saved.
+    int run();
+
+    // Adds every record of the data file. A missing or unreadable file is
+    // an empty book; nothing is printed.
+    void load();
+
+    // Writes the book to the data file in pre-order, so the next load()
+    // rebuilds the same tree. On failure reports on standard error, leaves
+    // the old file as it was and returns false.
+    bool save();
+
+    // Writes the records of the subtree under `node` to `out` in pre-order:
+    // node, left subtree, right subtree.
+    static void writeSubtree(const TreeNode* node, std::ostream& out);
+
+private:
+    // The menu loop; returns when the user leaves or the input ends.
+    void serve();
+
+    ConsoleInput input_;
+    std::ostream& out_;
+    std::string dataPath_;
+};
+
+#endif  // ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H

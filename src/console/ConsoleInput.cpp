@@ -1,0 +1,93 @@
+#include "console/ConsoleInput.h"
+
+#include <optional>
+#include <string_view>
+
+#include "records/Text.h"
+
+namespace {
+
+// The menu goes out as one block, flushed with the prompt below it.
+constexpr std::string_view kMenu =
+    "Menu\n"
+    "1 - Print Depth First Order\n"
+    "2 - Print Breadth First Order\n"
+    "3 - Print by Last Name\n"
+    "4 - Print by Month\n"
+    "5 - Print by Status\n"
+    "6 - Add New Entry\n"
+    "7 - Delete an Entry\n"
+    "8 - Save and Exit\n";
+
+}  // namespace
+
+void ConsoleInput::printLine(const char* line) { writeLine(out_, line); }
+
+std::string ConsoleInput::readLine(std::string prompt) {
+    std::string line;
+    for (;;) {
+        writeText(out_, prompt);
+        out_.flush();
+        // A last line without a line feed still counts; only a read that
+        // finds nothing at all means the input is over.
+        if (!std::getline(in_, line)) {
+            throw InputEnded();
+        }
+        if (!line.empty()) {
+            return line;
+        }
+        printLine("Error: Enter a value.");
+    }
+}
+
+std::int32_t ConsoleInput::readInteger(std::string prompt) {
+    for (;;) {
+        const std::string line = readLine(prompt);
+        std::string_view rest = line;
+        if (const std::optional<std::int32_t> value = scanInt32(rest)) {
+            return *value;
+        }
+        printLine("Error: Value should be a number.");
+    }
+}
+
+std::int32_t ConsoleInput::readMenuOption() {
+    writeText(out_, kMenu);
+    return readInteger("Option: ");
+}
+
+void ConsoleInput::readAddress(AddressType& address) {
+    address.setStreet(readLine("Enter street: "));
+    address.setCity(readLine("Enter city: "));
+    address.setState(readLine("Enter state: "));
+    address.setZip(readLine("Enter zip: "));
+}
+
+void ConsoleInput::readDate(DateType& date) {
+    date.setMonth(readInteger("Enter month number of birth: "));
+    date.setDay(readInteger("Enter day of month of birth: "));
+    date.setYear(readInteger("Enter year of birth: "));
+}
+
+std::string ConsoleInput::readName(const std::string& prompt) {
+    for (;;) {
+        std::string name = readLine(prompt);
+        if (!containsBlank(name)) {
+            return name;
+        }
+        printLine("Error: Name should be one word.");
+    }
+}
+
+void ConsoleInput::readEntry(ExtPersonType& entry) {
+    entry.setFirstName(readName("Enter first name: "));
+    entry.setLastName(readName("Enter last name: "));
+    AddressType address;
+    readAddress(address);
+    entry.setAddress(address);
+    DateType date;
+    readDate(date);
+    entry.setBirthDate(date);
+    entry.setPhoneNumber(readLine("Enter phone number: "));
+    entry.setStatus(readLine("Enter status: "));
+}

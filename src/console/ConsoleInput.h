@@ -1,0 +1,72 @@
+// Every question the address book asks at the console: it prints the menu
+// and the prompts, reads the answers one line each, and asks again until an
+// answer is acceptable.
+//
+// A text answer must not be empty ("Error: Enter a value."); a number
+// answer must start with a signed 32-bit integer, read as `>> int` reads it
+// ("Error: Value should be a number."). After an error only the same prompt
+// is printed again. Output is flushed before every read, so a prompt is
+// always visible while the program waits.
+//
+// When the input ends or fails before an acceptable answer, every read
+// throws InputEnded: no further answer can come, and the pending question
+// (and any entry being filled in) is abandoned.
+#ifndef ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
+#define ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
+
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "records/AddressType.h"
+#include "records/DateType.h"
+#include "records/ExtPersonType.h"
+
+// Thrown by ConsoleInput when standard input has nothing more to give.
+class InputEnded : public std::exception {
+public:
+    const char* what() const noexcept override { return "end of input"; }
+};
+
+class ConsoleInput {
+public:
+    // Reads from `in` and writes to `out`; both must outlive this object.
+    explicit ConsoleInput(std::istream& in = std::cin, std::ostream& out = std::cout)
+        : in_(in), out_(out) {}
+
+    // Prints the menu, then returns the number read at "Option: ". Any
+    // integer is returned; its range is the caller's business.
+    std::int32_t readMenuOption();
+
+    // Prints `prompt` and returns the first non-empty line, unchanged.
+    std::string readLine(std::string prompt);
+
+    // Prints `prompt` and returns the integer at the start of the first line
+    // that holds one.
+    std::int32_t readInteger(std::string prompt);
+
+    // Asks for street, city, state and zip, storing each answer at once.
+    void readAddress(AddressType& address);
+
+    // Asks for month, day and year of birth, storing each answer at once.
+    void readDate(DateType& date);
+
+    // Asks for all eleven fields of a new entry and overwrites every field
+    // of `entry`. The names must be one word each ("Error: Name should be
+    // one word."), since the data file cannot carry a name with a blank.
+    void readEntry(ExtPersonType& entry);
+
+private:
+    // readLine(), refusing answers that hold white space.
+    std::string readName(const std::string& prompt);
+
+    void printLine(const char* line);
+
+    std::istream& in_;
+    std::ostream& out_;
+};
+
+#endif  // ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H

@@ -1,0 +1,53 @@
+#include "storage/LineReader.h"
+
+#include <cstring>
+
+namespace {
+constexpr std::size_t kBlockSize = 1 << 20;
+}  // namespace
+
+LineReader::LineReader(std::streambuf& source) : source_(source), block_(kBlockSize) {}
+
+bool LineReader::refill() {
+    std::streamsize got = 0;
+    try {
+        got = source_.sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+    } catch (...) {
+        // A stream buffer may report a read error by throwing; the data file
+        // then ends here, as it would for a stream.
+        got = 0;
+    }
+    begin_ = 0;
+    end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    return end_ > 0;
+}
+
+std::string_view LineReader::readLine() {
+    if (failed_) {
+        return {};
+    }
+    spill_.clear();
+    bool extracted = false;
+    for (;;) {
+        if (begin_ == end_ && !refill()) {
+            atEnd_ = true;
+            failed_ = !extracted;
+            return spill_;
+        }
+        const char* start = block_.data() + begin_;
+        const std::size_t available = end_ - begin_;
+        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
+        if (newline != nullptr) {
+            const auto length = static_cast<std::size_t>(newline - start);
+            begin_ += length + 1;
+            if (spill_.empty() && !extracted) {
+                return {start, length};
+            }
+            spill_.append(start, length);
+            return spill_;
+        }
+        spill_.append(start, available);
+        extracted = true;
+        begin_ = end_;
+    }
+}

@@ -1,0 +1,69 @@
+#include "storage/RecordReader.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "records/AddressType.h"
+#include "records/Text.h"
+
+namespace {
+
+// Takes the next white-space separated word off the front of `text`;
+// empty when none is left.
+std::string_view takeWord(std::string_view& text) {
+    std::size_t start = 0;
+    while (start < text.size() && isBlankByte(text[start])) {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < text.size() && !isBlankByte(text[end])) {
+        ++end;
+    }
+    const std::string_view word = text.substr(start, end - start);
+    text.remove_prefix(end);
+    return word;
+}
+
+}  // namespace
+
+DateType RecordReader::parseDate(std::string_view line) {
+    std::int32_t parts[3] = {0, 0, 0};
+    for (std::int32_t& part : parts) {
+        const std::optional<std::int32_t> value = scanInt32(line);
+        if (!value) {
+            break;  // this number and those after it stay 0
+        }
+        part = *value;
+    }
+    return DateType(parts[0], parts[1], parts[2]);
+}
+
+std::optional<ExtPersonType> RecordReader::next() {
+    if (ended_ || lines_.atEnd()) {
+        return std::nullopt;
+    }
+    std::string_view nameLine = lines_.readLine();
+    if (nameLine.empty()) {
+        ended_ = true;
+        return std::nullopt;
+    }
+    std::string firstName(nameLine);
+    std::string lastName;
+    if (const std::string_view word = takeWord(nameLine); !word.empty()) {
+        firstName.assign(word);
+        lastName.assign(takeWord(nameLine));
+    }
+    const DateType birthDate = parseDate(lines_.readLine());
+    // Each field is copied out before the next read reuses the line.
+    std::string street(lines_.readLine());
+    std::string city(lines_.readLine());
+    std::string state(lines_.readLine());
+    std::string zip(lines_.readLine());
+    std::string phoneNumber(lines_.readLine());
+    std::string status(lines_.readLine());
+    return ExtPersonType(std::move(firstName), std::move(lastName),
+                         AddressType(std::move(street), std::move(city), std::move(state),
+                                     std::move(zip)),
+                         birthDate, std::move(phoneNumber), std::move(status));
+}

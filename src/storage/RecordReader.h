@@ -1,0 +1,44 @@
+// Reads the address book's data file: a sequence of eight-line records,
+//   First Last / Month Day Year / Street / City / State / Zip / Phone / Status
+// with no header, no count and nothing between records.
+//
+// Reading follows the file as written by hand as well as by the program:
+//   - The book ends at the end of the file or at an empty line where a
+//     record's first line is due; a final line end never makes an entry.
+//   - The name line is split at white space: its first word is the first
+//     name, its second the last name, further words are ignored. A line
+//     with no word at all is kept whole as the first name.
+//   - The date line gives three integers read as `>> int` reads them. A
+//     number that is missing, not a number or outside the signed 32-bit
+//     range reads as 0, and so does every number after it on the line.
+//   - The six text lines are taken whole, blanks included. A record cut off
+//     by the end of the file still counts, its missing fields empty.
+// Nothing is reported: a source that cannot be read is an empty book.
+#ifndef ADDRESSBOOK_STORAGE_RECORDREADER_H
+#define ADDRESSBOOK_STORAGE_RECORDREADER_H
+
+#include <optional>
+#include <streambuf>
+#include <string_view>
+
+#include "records/DateType.h"
+#include "records/ExtPersonType.h"
+#include "storage/LineReader.h"
+
+class RecordReader {
+public:
+    // Reads from `source`, which must outlive the reader.
+    explicit RecordReader(std::streambuf& source) : lines_(source) {}
+
+    // The next record, or nullopt once the book has ended.
+    std::optional<ExtPersonType> next();
+
+    // The birth date held by a date line.
+    static DateType parseDate(std::string_view line);
+
+private:
+    LineReader lines_;
+    bool ended_ = false;
+};
+
+#endif  // ADDRESSBOOK_STORAGE_RECORDREADER_H
