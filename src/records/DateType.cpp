@@ -1,6 +1,7 @@
 #include "records/DateType.h"
 
 #include <charconv>
+#include <iterator>
 
 #include "records/Text.h"
 
@@ -35,14 +36,20 @@ std::string DateType::toString() const {
 
 void DateType::appendTo(std::string& text) const { appendJoined(text, '/'); }
 
+namespace {
+
+void appendNumber(std::string& text, std::int32_t value) {
+    char digits[11];  // room for "-2147483648"
+    const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), value);
+    text.append(std::begin(digits), result.ptr);
+}
+
+}  // namespace
+
 void DateType::appendJoined(std::string& text, char separator) const {
-    // Room for three signed 32-bit numbers and two separators.
-    char buffer[3 * 11 + 2];
-    char* end = buffer + sizeof buffer;
-    char* at = std::to_chars(buffer, end, month_).ptr;
-    *at++ = separator;
-    at = std::to_chars(at, end, day_).ptr;
-    *at++ = separator;
-    at = std::to_chars(at, end, year_).ptr;
-    text.append(buffer, at);
+    appendNumber(text, month_);
+    text.push_back(separator);
+    appendNumber(text, day_);
+    text.push_back(separator);
+    appendNumber(text, year_);
 }

@@ -43,7 +43,5 @@ std::string PersonType::toString() const {
 }
 
 void PersonType::print(std::ostream& out) const {
-    writeText(out, firstName_);
-    writeText(out, " ");
-    writeLine(out, lastName_);
+    writeLine(out, {firstName_, " ", lastName_});
 }

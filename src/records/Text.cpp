@@ -69,8 +69,21 @@ void writeText(std::ostream& out, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-void writeLine(std::ostream& out, std::string_view line) {
-    writeText(out, line);
-    out.put('\n');
-    out.flush();
+void writeLine(std::ostream& out, std::initializer_list<std::string_view> pieces) {
+    // One sentry for the whole line: the data file is written a line at a
+    // time, eight million lines for a large book.
+    const std::ostream::sentry ready(out);
+    if (!ready) {
+        return;
+    }
+    std::streambuf& buffer = *out.rdbuf();
+    bool written = true;
+    for (const std::string_view piece : pieces) {
+        const auto size = static_cast<std::streamsize>(piece.size());
+        written = written && buffer.sputn(piece.data(), size) == size;
+    }
+    written = written && buffer.sputc('\n') != std::streambuf::traits_type::eof();
+    if (!written || buffer.pubsync() == -1) {
+        out.setstate(std::ios::badbit);
+    }
 }

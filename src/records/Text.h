@@ -6,6 +6,7 @@
 #define ADDRESSBOOK_RECORDS_TEXT_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -36,8 +37,9 @@ std::optional<std::int32_t> scanInt32(std::string_view& text);
 // apply nor change.
 void writeText(std::ostream& out, std::string_view text);
 
-// Writes `line` as writeText() does, then an end of line: a newline and a
-// flush of `out`.
-void writeLine(std::ostream& out, std::string_view line);
+// Writes the pieces of a line as writeText() does, then an end of line: a
+// newline and a flush of `out`. A failure sets badbit on `out`.
+void writeLine(std::ostream& out, std::initializer_list<std::string_view> pieces);
+inline void writeLine(std::ostream& out, std::string_view line) { writeLine(out, {line}); }
 
 #endif  // ADDRESSBOOK_RECORDS_TEXT_H

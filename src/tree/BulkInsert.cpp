@@ -7,11 +7,11 @@
 
 namespace {
 
-// The first eight bytes of `key` as a big-endian number, zero-padded: two
-// prefixes that differ order their keys as the keys themselves do.
-std::uint64_t prefixOf(const std::string& key) {
+// Eight bytes of `key` from `start` as a big-endian number, zero-padded:
+// two prefixes that differ order their keys as the keys themselves do.
+std::uint64_t prefixOf(const std::string& key, std::size_t start) {
     std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = start; i < start + 8; ++i) {
         const auto byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0U;
         prefix = (prefix << 8) | byte;
     }
@@ -30,9 +30,9 @@ void EntryTree::BulkInsert::add(ExtPersonType entry) {
         tree_.insert(std::move(entry));
         return;
     }
-    const std::uint64_t prefix = prefixOf(entry.getNameKey());
+    const std::string key = entry.getNameKey();
     const auto order = static_cast<std::uint32_t>(pending_.size());
-    pending_.push_back({prefix, order, new TreeNode(std::move(entry))});
+    pending_.push_back({prefixOf(key, 0), prefixOf(key, 8), new TreeNode(std::move(entry)), order});
 }
 
 void EntryTree::BulkInsert::finish() {
@@ -41,8 +41,11 @@ void EntryTree::BulkInsert::finish() {
     }
     // Sort by key, and equal keys by position so the first comes first.
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-        if (a.keyPrefix != b.keyPrefix) {
-            return a.keyPrefix < b.keyPrefix;
+        if (a.keyHigh != b.keyHigh) {
+            return a.keyHigh < b.keyHigh;
+        }
+        if (a.keyLow != b.keyLow) {
+            return a.keyLow < b.keyLow;
         }
         if (const int order = a.node->entry.compareNameKey(b.node->entry); order != 0) {
             return order < 0;
@@ -53,11 +56,14 @@ void EntryTree::BulkInsert::finish() {
     // One pass in key order. The stack holds the right spine of the tree
     // built so far; a node inserted earlier than the spine's lower part
     // becomes their parent, taking them as its left subtree.
+    auto sameKey = [](const Pending& a, const Pending& b) {
+        return a.keyHigh == b.keyHigh && a.keyLow == b.keyLow &&
+               a.node->entry.compareNameKey(b.node->entry) == 0;
+    };
     std::vector<const Pending*> spine;
     const Pending* previous = nullptr;
     for (const Pending& item : pending_) {
-        if (previous != nullptr && previous->keyPrefix == item.keyPrefix &&
-            previous->node->entry.compareNameKey(item.node->entry) == 0) {
+        if (previous != nullptr && sameKey(*previous, item)) {
             delete item.node;  // a later duplicate: insert() would drop it
             continue;
         }

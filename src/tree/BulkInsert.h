@@ -37,9 +37,12 @@ public:
 
 private:
     struct Pending {
-        std::uint64_t keyPrefix;  // the key's first eight bytes, big-endian
-        std::uint32_t order;      // position in the sequence
+        // The key's first sixteen bytes as two big-endian numbers, so that
+        // most comparisons never reach the node.
+        std::uint64_t keyHigh;
+        std::uint64_t keyLow;
         TreeNode* node;
+        std::uint32_t order;  // position in the sequence
     };
 
     EntryTree& tree_;
