@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <streambuf>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -59,8 +59,8 @@ mode_t permissionsFor(const std::string& path) {
 // cost a system call each; commit() drains the buffer instead.
 class AtomicFile::Buffer : public std::streambuf {
 public:
-    explicit Buffer(int fd) : fd_(fd), space_(kBufferSize) {
-        setp(space_.data(), space_.data() + space_.size());
+    explicit Buffer(int fd) : fd_(fd), space_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+        resetSpace();
     }
 
     // Writes out what is buffered. False (errno kept) if this or any earlier
@@ -71,8 +71,8 @@ public:
             return false;
         }
         const auto size = static_cast<std::size_t>(pptr() - pbase());
-        setp(space_.data(), space_.data() + space_.size());
-        if (!writeAll(fd_, space_.data(), size)) {
+        resetSpace();
+        if (!writeAll(fd_, space_.get(), size)) {
             failedErrno_ = errno;
             return false;
         }
@@ -92,8 +92,11 @@ protected:
     }
 
 private:
+    void resetSpace() { setp(space_.get(), space_.get() + kBufferSize); }
+
     int fd_;
-    std::vector<char> space_;
+    // Left uninitialised: a small book touches only the pages it fills.
+    std::unique_ptr<char[]> space_;
     int failedErrno_ = 0;
 };
 

@@ -6,12 +6,13 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 }  // namespace
 
-LineReader::LineReader(std::streambuf& source) : source_(source), block_(kBlockSize) {}
+LineReader::LineReader(std::streambuf& source)
+    : source_(source), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 bool LineReader::refill() {
     std::streamsize got = 0;
     try {
-        got = source_.sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+        got = source_.sgetn(block_.get(), static_cast<std::streamsize>(kBlockSize));
     } catch (...) {
         // A stream buffer may report a read error by throwing; the data file
         // then ends here, as it would for a stream.
@@ -34,7 +35,7 @@ std::string_view LineReader::readLine() {
             failed_ = !extracted;
             return spill_;
         }
-        const char* start = block_.data() + begin_;
+        const char* start = block_.get() + begin_;
         const std::size_t available = end_ - begin_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
         if (newline != nullptr) {

@@ -11,10 +11,10 @@
 #define ADDRESSBOOK_STORAGE_LINEREADER_H
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class LineReader {
 public:
@@ -35,7 +35,7 @@ private:
     bool refill();
 
     std::streambuf& source_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;  // left uninitialised: only what is read is touched
     std::size_t begin_ = 0;  // first unread byte of block_
     std::size_t end_ = 0;    // one past the last valid byte of block_
     std::string spill_;      // a line that runs across two blocks
