@@ -80,6 +80,5 @@ void EntryTree::BulkInsert::finish() {
         spine.push_back(&item);
     }
     tree_.root = spine.front()->node;
-    pending_.clear();
-    pending_.shrink_to_fit();
+    pending_ = {};
 }
