@@ -25,7 +25,7 @@
 #include "records/DateType.h"
 #include "records/PersonType.h"
 
-class ExtPersonType : public PersonType {
+class ExtPersonType final : public PersonType {
 public:
     ExtPersonType();
     ExtPersonType(std::string firstName, std::string lastName, AddressType address,

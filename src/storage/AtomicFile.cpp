@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kBufferSize = 1 << 16;
 
 // Writes all of [data, data + size) to `fd`, riding out short writes and
 // interruptions. False with errno set on failure.
