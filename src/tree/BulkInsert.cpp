@@ -81,4 +81,5 @@ void EntryTree::BulkInsert::finish() {
     }
     tree_.root = spine.front()->node;
     pending_ = {};
+    direct_ = true;  // anything added from now on goes into a populated tree
 }

@@ -32,7 +32,7 @@ public:
     void add(ExtPersonType entry);
 
     // Links every entry added into the tree. Called by the destructor when
-    // the caller has not; later calls do nothing.
+    // the caller has not; entries added after it are inserted at once.
     void finish();
 
 private:

@@ -1,0 +1,211 @@
+// AddressBook's data file and session: load and save keep the tree's shape,
+// the end of the input ends the session with a save, and a save that fails
+// leaves the old file and says so.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/AddressBook.h"
+#include "test_support.h"
+#include "tree/TreeNode.h"
+
+namespace {
+
+using testing_support::makeEntry;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const std::string kMenu =
+    "Menu\n1 - Print Depth First Order\n2 - Print Breadth First Order\n3 - Print by Last Name\n"
+    "4 - Print by Month\n5 - Print by Status\n6 - Add New Entry\n7 - Delete an Entry\n"
+    "8 - Save and Exit\nOption: ";
+const std::string kLoaded = "Address book loaded.\n";
+const std::string kSaved = "Address book saved.\n";
+const std::string kAnn = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
+const std::string kAnnAnswers =
+    "Ann\nLee\nElm Road\nOakdale\nCA\n987\n7\n4\n1990\n555-0101\nfriend\n";
+
+std::string record(const std::string& first, const std::string& last) {
+    return first + " " + last + "\n1 2 2000\nstreet\ncity\nst\nzip\nphone\nstatus\n";
+}
+
+// The console streams of a TestBook, built before the book that uses them.
+struct BookStreams {
+    explicit BookStreams(const std::string& input) : in(input) {}
+    std::istringstream in;
+    std::ostringstream out;
+};
+
+// A book over string streams, with its root in view.
+class TestBook : private BookStreams, public AddressBook {
+  public:
+    TestBook(const std::string& input, const std::string& path)
+        : BookStreams(input), AddressBook(in, out, path) {}
+
+    const TreeNode* top() const { return root; }
+    std::string console() const { return out.str(); }
+    std::string records() const {
+        std::ostringstream text;
+        writeSubtree(root, text);
+        return text.str();
+    }
+    std::string breadthFirst() const {
+        std::ostringstream text;
+        printBreadthFirst(text);
+        return text.str();
+    }
+    std::string depthFirst() const {
+        std::ostringstream text;
+        printDepthFirst(text);
+        return text.str();
+    }
+};
+
+// Captures standard error for as long as it lives.
+class CapturedErrors {
+  public:
+    CapturedErrors() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(saved_); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    std::string text() const { return text_.str(); }
+
+  private:
+    std::ostringstream text_;
+    std::streambuf* saved_;
+};
+
+TEST(AddressBookFile, RecordsAreWrittenInPreOrder) {
+    TempDir dir;
+    TestBook book("", dir.file("data.txt"));
+    for (const char* key : {"M", "D", "R", "B", "F"}) {
+        book.insert(makeEntry(key));
+    }
+    std::string expected;
+    for (const char* key : {"M", "D", "B", "F", "R"}) {
+        std::ostringstream out;
+        makeEntry(key).print(out);
+        expected += out.str();
+    }
+    EXPECT_EQ(book.records(), expected);
+    ASSERT_TRUE(book.save());
+    EXPECT_EQ(readFile(dir.file("data.txt")), expected);
+}
+
+TEST(AddressBookFile, SaveAndLoadKeepTheTreeShape) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    std::mt19937 random(23);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i) {
+        keys.push_back(std::string(1, 'K').append(std::to_string(i)));
+    }
+    std::shuffle(keys.begin(), keys.end(), random);
+
+    TestBook saved("", path);
+    for (const std::string& key : keys) {
+        saved.insert(makeEntry(key, "First" + key));
+    }
+    ASSERT_TRUE(saved.save());
+    EXPECT_EQ(readFile(path), saved.records());
+
+    TestBook loaded("", path);
+    loaded.load();
+    EXPECT_EQ(loaded.breadthFirst(), saved.breadthFirst());
+    EXPECT_EQ(loaded.depthFirst(), saved.depthFirst());
+    EXPECT_EQ(loaded.records(), saved.records());
+    EXPECT_EQ(loaded.height(loaded.top()), saved.height(saved.top()));
+}
+
+TEST(AddressBookFile, LoadKeepsTheFirstOfTwoRecordsOfOneName) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    const std::string second = "Ann Lee\n1 1 2000\nOther St\nOtherton\nNY\n111\n000\nfoe\n";
+    writeFile(path, kAnn + record("Bo", "Fox") + second);
+    TestBook book("", path);
+    book.load();
+    EXPECT_EQ(book.records(), kAnn + record("Bo", "Fox"));
+}
+
+TEST(AddressBookFile, WhatLoadsAsAnEmptyBook) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("a-directory"));
+    writeFile(dir.file("empty.txt"), "");
+    writeFile(dir.file("line-end.txt"), "\n");
+    for (const char* name : {"missing.txt", "a-directory", "empty.txt", "line-end.txt"}) {
+        TestBook book("", dir.file(name));
+        book.load();
+        EXPECT_EQ(book.top(), nullptr) << name;
+    }
+}
+
+TEST(AddressBookFile, AnEmptyBookIsSavedAsAnEmptyFile) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    writeFile(path, kAnn);
+    TestBook book("", path);
+    ASSERT_TRUE(book.save());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(readFile(path), "");
+}
+
+TEST(AddressBookSession, EndOfInputAtTheMenuSavesTheBook) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    writeFile(path, record("Bo", "Fox"));
+    TestBook book("", path);
+    EXPECT_EQ(book.run(), EXIT_SUCCESS);
+    EXPECT_EQ(book.console(), kLoaded + kMenu + kSaved);
+    EXPECT_EQ(readFile(path), record("Bo", "Fox"));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
+}
+
+TEST(AddressBookSession, EndOfInputInsideAnEntryKeepsTheEarlierOnes) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    TestBook book("6\n" + kAnnAnswers + "6\nBo\nFox\nOak Lane", path);
+    EXPECT_EQ(book.run(), EXIT_SUCCESS);
+    const std::string console = book.console();
+    ASSERT_GE(console.size(), kLoaded.size() + kSaved.size() + 12);
+    EXPECT_EQ(console.substr(0, kLoaded.size()), kLoaded);
+    const std::string end = "Enter city: " + kSaved;
+    EXPECT_EQ(console.substr(console.size() - end.size()), end);
+    EXPECT_EQ(readFile(path), kAnn);
+}
+
+TEST(AddressBookSession, SaveAndExitStopsReading) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    TestBook book("6\n" + kAnnAnswers + "8\n6\nBo\nFox\n", path);
+    EXPECT_EQ(book.run(), EXIT_SUCCESS);
+    EXPECT_EQ(readFile(path), kAnn);
+    const std::string console = book.console();
+    EXPECT_EQ(console.substr(console.size() - kMenu.size() - kSaved.size()), kMenu + kSaved);
+}
+
+TEST(AddressBookSession, AFailedSaveLeavesTheTargetAndIsReported) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    std::filesystem::create_directory(path);
+    writeFile(path + "/inside", "inside\n");
+    CapturedErrors errors;
+    TestBook book("6\n" + kAnnAnswers + "8\n", path);
+    EXPECT_EQ(book.run(), EXIT_FAILURE);
+    EXPECT_EQ(book.console().find("saved"), std::string::npos);
+    EXPECT_FALSE(errors.text().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(readFile(path + "/inside"), "inside\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
+
+    TestBook direct("", path);
+    EXPECT_FALSE(direct.save());
+}
+
+}  // namespace

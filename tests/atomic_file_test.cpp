@@ -1,0 +1,165 @@
+// AtomicFile: a file is replaced as a whole through a temporary file and a
+// rename, or, on any failure, left exactly as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "storage/AtomicFile.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::literals;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+mode_t permissionsOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+bool commitContent(AtomicFile& file, const std::string& content) {
+    if (!file.open()) {
+        return false;
+    }
+    file.stream().write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.stream().flush();
+    return file.commit();
+}
+
+TEST(AtomicFile, CommitReplacesTheWholeFileAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string target = dir.file("data.txt");
+    const std::string contents[] = {
+        "Ann Lee\n7 4 1990\n",
+        "",
+        "no line end, a NUL \0 and a CR \r\n"s,
+        std::string(3 * (1 << 20) + 17, 'x'),  // more than the write buffer holds
+        "short",
+    };
+    for (const std::string& content : contents) {
+        AtomicFile file(target);
+        EXPECT_TRUE(commitContent(file, content)) << file.error();
+        EXPECT_TRUE(file.error().empty());
+        EXPECT_TRUE(readFile(target) == content) << "content of " << content.size() << " bytes";
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
+    }
+}
+
+TEST(AtomicFile, TargetIsUntouchedUntilCommit) {
+    TempDir dir;
+    const std::string target = dir.file("data.txt");
+    writeFile(target, "old\n");
+    AtomicFile file(target);
+    ASSERT_TRUE(file.open()) << file.error();
+    file.stream() << "new content\n";
+    file.stream().flush();
+    EXPECT_EQ(readFile(target), "old\n");
+    EXPECT_EQ(dir.names().size(), 2U) << "the new content goes to a file beside the target";
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(readFile(target), "new content\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
+}
+
+TEST(AtomicFile, DestroyingWithoutCommitRemovesTheTemporary) {
+    TempDir dir;
+    const std::string kept = dir.file("kept.txt");
+    const std::string never = dir.file("never.txt");
+    writeFile(kept, "old\n");
+    {
+        AtomicFile file(kept);
+        ASSERT_TRUE(file.open());
+        file.stream() << "lost\n" << std::string(2 << 20, 'y');
+        file.stream().flush();
+    }
+    {
+        AtomicFile file(never);
+        ASSERT_TRUE(file.open());
+        file.stream() << "lost\n";
+    }
+    EXPECT_EQ(readFile(kept), "old\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"kept.txt"});
+}
+
+TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
+    TempDir dir;
+    const std::string target = dir.file("data.txt");
+    for (const mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0604}, mode_t{0755}}) {
+        writeFile(target, "old\n");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        AtomicFile file(target);
+        ASSERT_TRUE(commitContent(file, "new\n")) << file.error();
+        EXPECT_EQ(permissionsOf(target), mode);
+    }
+}
+
+TEST(AtomicFile, ANewFileGetsThePermissionsTheUmaskAllows) {
+    TempDir dir;
+    const mode_t saved = ::umask(027);
+    AtomicFile file(dir.file("new.txt"));
+    const bool committed = commitContent(file, "new\n");
+    ::umask(saved);
+    ASSERT_TRUE(committed) << file.error();
+    EXPECT_EQ(permissionsOf(dir.file("new.txt")), mode_t{0640});
+}
+
+TEST(AtomicFile, FailsWhenTheTargetIsADirectory) {
+    TempDir dir;
+    const std::string target = dir.file("data.txt");
+    std::filesystem::create_directory(target);
+    writeFile(target + "/inside", "inside\n");
+    AtomicFile file(target);
+    EXPECT_FALSE(commitContent(file, "new\n"));
+    EXPECT_FALSE(file.error().empty());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"}) << "temporary file left behind";
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_EQ(readFile(target + "/inside"), "inside\n");
+}
+
+TEST(AtomicFile, FailsWhenTheDirectoryIsMissing) {
+    TempDir dir;
+    AtomicFile file(dir.file("missing/data.txt"));
+    EXPECT_FALSE(file.open());
+    EXPECT_FALSE(file.error().empty());
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
+    // A file-size limit makes the writes fail part way; the program ignores
+    // the signal such a write raises, and so does this test.
+    TempDir dir;
+    const std::string target = dir.file("data.txt");
+    writeFile(target, "old content\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t{64} * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::vector<std::string> errors;
+    for (const std::size_t size : {std::size_t{100} * 1024, std::size_t{3} << 20}) {
+        AtomicFile file(target);
+        const bool committed = commitContent(file, std::string(size, 'z'));
+        EXPECT_FALSE(committed) << size << " bytes";
+        errors.push_back(file.error());
+    }
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    for (const std::string& error : errors) {
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(readFile(target), "old content\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
+}
+
+}  // namespace

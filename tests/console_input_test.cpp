@@ -1,0 +1,375 @@
+// ConsoleInput: the menu, the prompts, the refusal of unusable answers with
+// the same prompt again, and the end of the input at any question.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "console/ConsoleInput.h"
+#include "records/AddressType.h"
+#include "records/DateType.h"
+#include "records/ExtPersonType.h"
+
+namespace {
+
+using namespace std::literals;
+
+const std::string kMenu =
+    "Menu\n1 - Print Depth First Order\n2 - Print Breadth First Order\n3 - Print by Last Name\n"
+    "4 - Print by Month\n5 - Print by Status\n6 - Add New Entry\n7 - Delete an Entry\n"
+    "8 - Save and Exit\n";
+const std::string kOption = "Option: ";
+const std::string kEmpty = "Error: Enter a value.\n";
+const std::string kNotNumber = "Error: Value should be a number.\n";
+const std::string kNotOneWord = "Error: Name should be one word.\n";
+
+// The eleven prompts of a new entry, in the order they are asked.
+const std::vector<std::string> kEntryPrompts = {
+    "Enter first name: ",
+    "Enter last name: ",
+    "Enter street: ",
+    "Enter city: ",
+    "Enter state: ",
+    "Enter zip: ",
+    "Enter month number of birth: ",
+    "Enter day of month of birth: ",
+    "Enter year of birth: ",
+    "Enter phone number: ",
+    "Enter status: ",
+};
+const std::vector<std::string> kAnnAnswers = {"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
+                                              "7",   "4",   "1990",     "555-0101", "friend"};
+const std::string kAnnRecord = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
+
+// A console over a fixed input text.
+struct Console {
+    explicit Console(const std::string& text) : in(text), input(in, out) {}
+    std::istringstream in;
+    std::ostringstream out;
+    ConsoleInput input;
+};
+
+std::string lines(const std::vector<std::string>& answers, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += answers[i] + "\n";
+    }
+    return text;
+}
+
+std::string prompts(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += kEntryPrompts[i];
+    }
+    return text;
+}
+
+std::string recordOf(const ExtPersonType& entry) {
+    std::ostringstream out;
+    entry.print(out);
+    return out.str();
+}
+
+TEST(ConsoleReadLine, ReturnsTheFirstNonEmptyLineUnchanged) {
+    const std::string p = "Enter street: ";
+    const struct {
+        std::string input;
+        std::string answer;
+        std::string output;
+    } cases[] = {
+        {"Elm Road\n", "Elm Road", p},
+        {"\nElm Road\n", "Elm Road", p + kEmpty + p},
+        {"\n\n\n  \n", "  ", p + kEmpty + p + kEmpty + p + kEmpty + p},
+        {"\t Elm \t\nnext\n", "\t Elm \t", p},
+        {"Elm Road", "Elm Road", p},
+        {"Elm Road\r\n", "Elm Road\r", p},
+        {"\r\n", "\r", p},
+        {"a\0b\n"s, "a\0b"s, p},
+        {"7\n", "7", p},
+    };
+    for (const auto& c : cases) {
+        Console console(c.input);
+        EXPECT_EQ(console.input.readLine(p), c.answer);
+        EXPECT_EQ(console.out.str(), c.output);
+    }
+}
+
+TEST(ConsoleReadLine, EndOfInputThrows) {
+    const std::string p = "Enter city: ";
+    const struct {
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"", p},
+        {"\n", p + kEmpty + p},
+        {"\n\n", p + kEmpty + p + kEmpty + p},
+    };
+    for (const auto& c : cases) {
+        Console console(c.input);
+        EXPECT_THROW(console.input.readLine(p), InputEnded);
+        EXPECT_EQ(console.out.str(), c.output);
+    }
+    // A last line without a line end is an answer; only the read after it
+    // finds the end.
+    Console console("Oakdale");
+    EXPECT_EQ(console.input.readLine(p), "Oakdale");
+    EXPECT_THROW(console.input.readLine(p), InputEnded);
+    EXPECT_EQ(console.out.str(), p + p);
+}
+
+TEST(ConsoleReadInteger, ReadsTheLeadingNumberOrAsksAgain) {
+    const std::string p = "Enter month number: ";
+    const struct {
+        std::string input;
+        std::int32_t value;
+        std::string output;
+    } cases[] = {
+        {"7\n", 7, p},
+        {" 7abc\n", 7, p},
+        {"\t 12 13\n", 12, p},
+        {"-5\n", -5, p},
+        {"+7\n", 7, p},
+        {"0\n", 0, p},
+        {"13\n", 13, p},
+        {"007\n", 7, p},
+        {"2147483647\n", 2147483647, p},
+        {"-2147483648\n", -2147483647 - 1, p},
+        {"\n7\n", 7, p + kEmpty + p},
+        {"abc\n7\n", 7, p + kNotNumber + p},
+        {"   \n7\n", 7, p + kNotNumber + p},
+        {"+\n-\n- 7\n+-7\n7\n", 7,
+         p + kNotNumber + p + kNotNumber + p + kNotNumber + p + kNotNumber + p},
+        {"2147483648\n-2147483649\n99999999999999999999\n1\n", 1,
+         p + kNotNumber + p + kNotNumber + p + kNotNumber + p},
+        {"x7\n\n3.5\n", 3, p + kNotNumber + p + kEmpty + p},
+        {"9", 9, p},
+    };
+    for (const auto& c : cases) {
+        Console console(c.input);
+        EXPECT_EQ(console.input.readInteger(p), c.value) << '"' << c.input << '"';
+        EXPECT_EQ(console.out.str(), c.output) << '"' << c.input << '"';
+    }
+}
+
+TEST(ConsoleReadInteger, EndOfInputThrowsAfterRefusedAnswers) {
+    const std::string p = "Enter month number: ";
+    Console console("abc\n\n");
+    EXPECT_THROW(console.input.readInteger(p), InputEnded);
+    EXPECT_EQ(console.out.str(), p + kNotNumber + p + kEmpty + p);
+}
+
+TEST(ConsoleMenu, PrintsTheMenuOnceAndAsksForAnOption) {
+    const struct {
+        std::string input;
+        std::int32_t option;
+    } cases[] = {
+        {"1\n", 1},     {"8\n", 8},   {"0\n", 0},          {"9\n", 9}, {"-1\n", -1},
+        {"100\n", 100}, {"  6\n", 6}, {"6 and more\n", 6}, {"6", 6},
+    };
+    for (const auto& c : cases) {
+        Console console(c.input);
+        EXPECT_EQ(console.input.readMenuOption(), c.option);
+        EXPECT_EQ(console.out.str(), kMenu + kOption);
+    }
+}
+
+TEST(ConsoleMenu, ARefusedOptionRepeatsOnlyThePrompt) {
+    Console console("x\n\n 3\n");
+    EXPECT_EQ(console.input.readMenuOption(), 3);
+    EXPECT_EQ(console.out.str(), kMenu + kOption + kNotNumber + kOption + kEmpty + kOption);
+
+    Console ended("seven\n");
+    EXPECT_THROW(ended.input.readMenuOption(), InputEnded);
+    EXPECT_EQ(ended.out.str(), kMenu + kOption + kNotNumber + kOption);
+
+    Console nothing("");
+    EXPECT_THROW(nothing.input.readMenuOption(), InputEnded);
+    EXPECT_EQ(nothing.out.str(), kMenu + kOption);
+}
+
+TEST(ConsoleEntry, AsksElevenQuestionsInOrderAndOverwritesEveryField) {
+    Console console(lines(kAnnAnswers, kAnnAnswers.size()));
+    ExtPersonType entry("Old", "Name", AddressType("a", "b", "c", "d"), DateType(1, 2, 3), "p",
+                        "s");
+    console.input.readEntry(entry);
+    EXPECT_EQ(console.out.str(), prompts(kEntryPrompts.size()));
+    EXPECT_EQ(recordOf(entry), kAnnRecord);
+}
+
+TEST(ConsoleEntry, ARefusedAnswerRepeatsOnlyItsPrompt) {
+    const std::string input =
+        "Ann\n"
+        "Lee\n"
+        "  Elm Road \n"
+        "\n"  // empty city
+        "Oak, dale\n"
+        "CA\n"
+        "00987\n"
+        "July\n"  // not a number
+        "\n"      // empty number
+        "13\n"
+        "4th\n"
+        "-5\n"
+        "\n"  // empty phone
+        "555 0101\n"
+        "best friend";  // the last line has no line end
+    Console console(input);
+    ExtPersonType entry;
+    console.input.readEntry(entry);
+    const std::vector<std::string>& p = kEntryPrompts;
+    EXPECT_EQ(console.out.str(), p[0] + p[1] + p[2] + p[3] + kEmpty + p[3] + p[4] + p[5] + p[6] +
+                                     kNotNumber + p[6] + kEmpty + p[6] + p[7] + p[8] + p[9] +
+                                     kEmpty + p[9] + p[10]);
+    EXPECT_EQ(recordOf(entry),
+              "Ann Lee\n13 4 -5\n  Elm Road \nOak, dale\nCA\n00987\n555 0101\nbest friend\n");
+}
+
+TEST(ConsoleEntry, NamesMustBeOneWord) {
+    const std::string blankNames[] = {"Mary Ann", "Ann ",  " Ann", "Ann\t", "\vAnn",
+                                      "A\fB",     "Ann\r", " ",    "\t"};
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}}) {
+        for (const std::string& name : blankNames) {
+            std::vector<std::string> answers = kAnnAnswers;
+            answers.insert(answers.begin() + static_cast<std::ptrdiff_t>(at), {name, ""});
+            Console console(lines(answers, answers.size()));
+            ExtPersonType entry;
+            console.input.readEntry(entry);
+            std::string expected = prompts(at) + kEntryPrompts[at] + kNotOneWord +
+                                   kEntryPrompts[at] + kEmpty + kEntryPrompts[at];
+            for (std::size_t i = at + 1; i < kEntryPrompts.size(); ++i) {
+                expected += kEntryPrompts[i];
+            }
+            EXPECT_EQ(console.out.str(), expected) << '"' << name << "\" at prompt " << at;
+            EXPECT_EQ(recordOf(entry), kAnnRecord) << '"' << name << "\" at prompt " << at;
+        }
+    }
+
+    // What is not white space is part of a word.
+    const std::string oneWordNames[] = {"O'Neil", "Anne-Marie", "Zo\xc3\xab", "A\0B"s, "a,b"};
+    for (const std::string& name : oneWordNames) {
+        std::vector<std::string> answers = kAnnAnswers;
+        answers[0] = name;
+        answers[1] = name;
+        Console console(lines(answers, answers.size()));
+        ExtPersonType entry;
+        console.input.readEntry(entry);
+        EXPECT_EQ(console.out.str(), prompts(kEntryPrompts.size())) << '"' << name << '"';
+        EXPECT_EQ(entry.getFirstName(), name);
+        EXPECT_EQ(entry.getLastName(), name);
+    }
+}
+
+TEST(ConsoleEntry, EndOfInputAtAnyPromptThrows) {
+    for (std::size_t answered = 0; answered < kEntryPrompts.size(); ++answered) {
+        for (const bool lastLineEnded : {true, false}) {
+            std::string input = lines(kAnnAnswers, answered);
+            if (!lastLineEnded && !input.empty()) {
+                input.pop_back();
+            }
+            Console console(input);
+            ExtPersonType entry;
+            EXPECT_THROW(console.input.readEntry(entry), InputEnded)
+                << answered << " answers given";
+            EXPECT_EQ(console.out.str(), prompts(answered + 1)) << answered << " answers given";
+        }
+    }
+    // All eleven answers, the last without its line end: the entry is whole.
+    std::string input = lines(kAnnAnswers, kAnnAnswers.size());
+    input.pop_back();
+    Console console(input);
+    ExtPersonType entry;
+    console.input.readEntry(entry);
+    EXPECT_EQ(recordOf(entry), kAnnRecord);
+}
+
+TEST(ConsoleEntry, AddressAndDateOnTheirOwn) {
+    Console console("Elm Road\nOakdale\nCA\n987\n13\n0\n-5\n");
+    AddressType address("w", "x", "y", "z");
+    DateType date(1, 2, 3);
+    console.input.readAddress(address);
+    console.input.readDate(date);
+    EXPECT_EQ(console.out.str(),
+              prompts(9).substr(kEntryPrompts[0].size() + kEntryPrompts[1].size()));
+    EXPECT_EQ(address.toString(), "Elm Road\nOakdale, CA, 987");
+    EXPECT_EQ(date.toString(), "13/0/-5");
+}
+
+// An input that gives one line per read and notes, at each read, what the
+// output has flushed so far.
+class WatchedInput : public std::streambuf {
+  public:
+    WatchedInput(std::vector<std::string> lines, const std::string& flushed)
+        : lines_(std::move(lines)), flushed_(flushed) {}
+    const std::vector<std::string>& seen() const { return seen_; }
+
+  protected:
+    int_type underflow() override {
+        seen_.push_back(flushed_);
+        if (next_ == lines_.size()) {
+            return traits_type::eof();
+        }
+        current_ = lines_[next_++];
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    const std::string& flushed_;
+    std::size_t next_ = 0;
+    std::string current_;
+    std::vector<std::string> seen_;
+};
+
+// An output that holds what is written until it is flushed.
+class HeldOutput : public std::streambuf {
+  public:
+    const std::string& flushed() const { return flushed_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            held_.push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        held_.append(data, static_cast<std::size_t>(size));
+        return size;
+    }
+    int sync() override {
+        flushed_ += held_;
+        held_.clear();
+        return 0;
+    }
+
+  private:
+    std::string held_;
+    std::string flushed_;
+};
+
+TEST(ConsoleOutput, EveryPromptIsFlushedBeforeTheRead) {
+    HeldOutput held;
+    WatchedInput watched({"x\n", "2\n", "\n", "Elm\n"}, held.flushed());
+    std::istream in(&watched);
+    std::ostream out(&held);
+    ConsoleInput input(in, out);
+    EXPECT_EQ(input.readMenuOption(), 2);
+    EXPECT_EQ(input.readLine("Enter street: "), "Elm");
+    EXPECT_THROW(input.readLine("Enter city: "), InputEnded);
+    EXPECT_EQ(watched.seen(), (std::vector<std::string>{
+                                  kMenu + kOption,
+                                  kMenu + kOption + kNotNumber + kOption,
+                                  kMenu + kOption + kNotNumber + kOption + "Enter street: ",
+                                  kMenu + kOption + kNotNumber + kOption +
+                                      "Enter street: " + kEmpty + "Enter street: ",
+                                  kMenu + kOption + kNotNumber + kOption +
+                                      "Enter street: " + kEmpty + "Enter street: Enter city: ",
+                              }));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Option 7, "Delete an Entry": its two questions and what a deletion does
+// to the book and to the shape of its tree.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+Entry entryFor(char letter) {
+    const std::string tag(1, letter);
+    return person("N" + tag, tag);
+}
+
+std::vector<Entry> entriesFor(const std::string& letters) {
+    std::vector<Entry> entries;
+    for (const char letter : letters) {
+        entries.push_back(entryFor(letter));
+    }
+    return entries;
+}
+
+// The typed answers that delete `letter`'s entry: last name, then first.
+std::string deletion(char letter) {
+    const Entry entry = entryFor(letter);
+    return lines({"7", entry.last, entry.first});
+}
+
+TEST(Delete, AsksForTheLastNameFirstThenTheFirstNameAndPrintsNothing) {
+    // B at the root, A and C below it; deleting B moves C up.
+    const RunResult run =
+        runOnce(records(entriesFor("BAC")), deletion('B') + lines({"1", "2", "8"}));
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out,
+              session(menu() + kLastNamePrompt + kFirstNamePrompt + menu() +
+                      blocks(entriesFor("AC")) + menu() + blocks(entriesFor("CA")) + menu()));
+    EXPECT_EQ(run.data, records(entriesFor("CA")));
+}
+
+struct Removal {
+    std::string name;
+    std::string deleted;       // letters deleted, in this order
+    std::string breadthFirst;  // option 2 afterwards
+    std::string saved;         // pre-order afterwards
+};
+
+// Shown by name in test listings and failure messages.
+void PrintTo(const Removal& value, std::ostream* out) { *out << value.name; }
+
+class DeleteFromFullTree : public testing::TestWithParam<Removal> {};
+
+// The book D / B F / A C E G, deleted from at each kind of place.
+TEST_P(DeleteFromFullTree, ListingsAndSavedFileShowTheNewShape) {
+    const Removal& removal = GetParam();
+    std::string typed;
+    std::string dialogue;
+    std::string remaining = "ABCDEFG";
+    for (const char letter : removal.deleted) {
+        typed += deletion(letter);
+        dialogue += menu() + kLastNamePrompt + kFirstNamePrompt;
+        remaining.erase(remaining.find(letter), 1);
+    }
+    const RunResult run = runOnce(records(entriesFor("DBFACEG")), typed + lines({"1", "2", "8"}));
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, session(dialogue + menu() + blocks(entriesFor(remaining)) + menu() +
+                               blocks(entriesFor(removal.breadthFirst)) + menu()));
+    EXPECT_EQ(run.data, records(entriesFor(removal.saved)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delete, DeleteFromFullTree,
+    testing::Values(Removal{"leaf", "A", "DBFCEG", "DBCFEG"},
+                    Removal{"inner_node_with_two_children", "B", "DCFAEG", "DCAFEG"},
+                    Removal{"root_with_two_children", "D", "EBFACG", "EBACFG"},
+                    Removal{"right_inner_node", "F", "DBGACE", "DBACGE"},
+                    Removal{"node_with_only_a_left_child", "GF", "DBEAC", "DBACE"},
+                    Removal{"node_with_only_a_right_child", "AB", "DCFEG", "DCFEG"},
+                    Removal{"root_twice", "DE", "FBGAC", "FBACG"},
+                    Removal{"everything", "DBFACEG", "", ""}),
+    [](const testing::TestParamInfo<Removal>& info) { return info.param.name; });
+
+TEST(Delete, NamesMustMatchExactlyAndInTheirOwnPlaces) {
+    // Ann Lee (first Ann, last Lee) and Lee Ann (first Lee, last Ann): the
+    // same two words, so a mix-up of the two answers deletes the wrong one.
+    const Entry annLee = person("Ann", "Lee");
+    const Entry leeAnn = person("Lee", "Ann");
+    const std::string data = records({annLee, leeAnn});
+
+    const std::vector<std::pair<std::string, std::string>> misses = {
+        {"lee", "Ann"}, {"Lee", "ann"}, {"Lee ", "Ann"},    {"Lee", "Ann "}, {" Lee", "Ann"},
+        {"Le", "Ann"},  {"Lee", "An"},  {"Lee Ann", "Ann"}, {"Nobody", "X"},
+    };
+    std::string typed;
+    std::string dialogue;
+    for (const auto& [last, first] : misses) {
+        typed += lines({"7", last, first});
+        dialogue += menu() + kLastNamePrompt + kFirstNamePrompt;
+    }
+    // Then the real one, with an empty answer at each question on the way.
+    typed += lines({"1", "7", "", "Lee", "", "Ann", "1", "7", "Lee", "Ann", "1", "8"});
+    dialogue += menu() + blocks({leeAnn, annLee}) + menu() + kLastNamePrompt + kEnterValue +
+                kLastNamePrompt + kFirstNamePrompt + kEnterValue + kFirstNamePrompt + menu() +
+                block(leeAnn) + menu() + kLastNamePrompt + kFirstNamePrompt + menu() +
+                block(leeAnn) + menu();
+
+    const RunResult run = runOnce(data, typed);
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, session(dialogue));
+    EXPECT_EQ(run.data, record(leeAnn));
+}
+
+TEST(Delete, TheOnlyEntryEmptiesTheBookAndTheNextAdditionIsTheRoot) {
+    const Entry ann = person("Ann", "Lee");
+    const Entry bob = person("Bob", "Moe");
+    const Entry cy = person("Cy", "Abe");
+    const RunResult run = runOnce(
+        record(ann), lines({"7", "Lee", "Ann", "1", "2"}) + add(bob) + add(cy) + lines({"2", "8"}));
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out,
+              session(menu() + kLastNamePrompt + kFirstNamePrompt + menu() + menu() + menu() +
+                      kAddPrompts + menu() + kAddPrompts + menu() + blocks({bob, cy}) + menu()));
+    EXPECT_EQ(run.data, records({bob, cy}));
+}
+
+TEST(Delete, FromAnEmptyBookDoesNothing) {
+    const RunResult run = runOnce(std::nullopt, lines({"7", "Lee", "Ann", "1", "8"}));
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, session(menu() + kLastNamePrompt + kFirstNamePrompt + menu() + menu()));
+    EXPECT_EQ(run.data, "");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,119 @@
+// Runs the real addressbook program the way a user's shell would: in a
+// fresh directory of its own, standard input read from a file holding the
+// given bytes, standard output and standard error caught in files, and
+// afterwards everything the run left behind collected for the test: the
+// exit status and peak RSS (from wait4), data.txt, and the directory
+// listing.
+//
+// Runs are forked from a small helper process started with the test
+// program, so that a run's peak RSS is the program's own and not inflated
+// by the pages of the test process it would otherwise share.
+//
+// ADDRESSBOOK_LAUNCHER, when set, is a space-separated command put in front
+// of the program (for instance a valgrind command line). Memory figures are
+// then the launcher's, so checks on them should be skipped (see
+// measuresMemory()).
+#ifndef ADDRESSBOOK_TESTS_E2E_HARNESS_H
+#define ADDRESSBOOK_TESTS_E2E_HARNESS_H
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+// How the child process is set up, beyond its standard input.
+struct RunOptions {
+    // RLIMIT_FSIZE for the child, in bytes; none when unset. The child
+    // starts with the default SIGXFSZ disposition, so a program that does
+    // not handle the signal itself is killed by it.
+    std::optional<std::size_t> fileSizeLimit;
+    // The child's umask.
+    mode_t umask = 022;
+};
+
+// Everything one run of the program gave.
+struct RunResult {
+    std::string out;                  // standard output, every byte
+    std::string err;                  // standard error, every byte
+    int waitStatus = 0;               // as returned by wait4
+    std::optional<std::string> data;  // data.txt, when it is a regular file
+    bool dataIsDirectory = false;     // data.txt is a directory
+    std::optional<mode_t> dataMode;   // permission bits of data.txt, if any
+    std::vector<std::string> files;   // names in the working directory, sorted
+    long peakRssKiB = 0;              // ru_maxrss of the child
+
+    bool exited() const;
+    // The exit code, or -1 when the process did not exit normally.
+    int exitCode() const;
+    // A short account of how the process ended, for failure messages.
+    std::string howItEnded() const;
+};
+
+// A temporary directory for one or more runs of the program. The program
+// runs in work(); the files that feed it and catch its output live beside
+// it, so that work() shows only what the program itself left there. The
+// whole tree is removed on destruction.
+class Sandbox {
+  public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // The program's working directory.
+    const std::string& work() const { return work_; }
+    // A directory outside work() on the same file system.
+    const std::string& outside() const { return root_; }
+    // The path of data.txt inside work().
+    std::string dataPath() const;
+
+    // Makes data.txt a regular file holding exactly `bytes`.
+    void writeData(std::string_view bytes, mode_t mode = 0644);
+    // Makes data.txt a directory holding one file, "keep", with `bytes`.
+    void makeDataDirectory(std::string_view bytes = "inside\n");
+
+    // Runs the program in work() with `input` as its standard input.
+    RunResult run(std::string_view input, const RunOptions& options = {});
+
+  private:
+    std::string root_;
+    std::string work_;
+};
+
+// One run in a fresh sandbox: data.txt holds `data` beforehand, or is
+// missing when `data` is empty-optional.
+RunResult runOnce(const std::optional<std::string>& data, std::string_view input,
+                  const RunOptions& options = {});
+
+// True when runs go through ADDRESSBOOK_LAUNCHER.
+bool underLauncher();
+
+// True when peak-RSS figures describe the program itself: no launcher and
+// no sanitizer build, whose shadow memory would swamp them.
+bool measuresMemory();
+
+// The whole of a file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+void writeFile(const std::string& path, std::string_view bytes);
+
+// Compares two byte strings; on a mismatch the message gives both sizes,
+// the first differing offset and a short escaped excerpt of each side, so
+// that even strings of many megabytes fail readably.
+testing::AssertionResult sameBytes(std::string_view actual, std::string_view expected);
+
+// The outcome of a run that went well: exit code 0, nothing on standard
+// error, and nothing left in the directory but data.txt, a regular file.
+testing::AssertionResult cleanRun(const RunResult& result);
+
+// Bytes shown with C-style escapes for everything outside printable ASCII.
+std::string escaped(std::string_view bytes);
+
+}  // namespace e2e
+
+#endif  // ADDRESSBOOK_TESTS_E2E_HARNESS_H

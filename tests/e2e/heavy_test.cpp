@@ -1,0 +1,259 @@
+// Large inputs: 64 MiB answer lines, 10^5 menu answers in one input, and a
+// data file of 10^6 records. Each run must end normally with the exact
+// output, and its peak memory must stay within a few times the size of
+// what it was given.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogue.h"
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kLongLine = 64 * kMiB;
+
+// Peak memory within `factor` times the input (standard input and data
+// file together) plus 64 MiB for the program itself.
+void expectModestMemory(const RunResult& run, std::size_t inputBytes, std::size_t factor = 4) {
+    if (!measuresMemory()) {
+        return;
+    }
+    testing::Test::RecordProperty("peak_rss_kib", std::to_string(run.peakRssKiB));
+    testing::Test::RecordProperty("input_bytes", std::to_string(inputBytes));
+    const auto limitKiB = static_cast<long>((factor * inputBytes + 64 * kMiB) / 1024);
+    EXPECT_LT(run.peakRssKiB, limitKiB)
+        << "peak RSS " << run.peakRssKiB << " KiB for " << inputBytes << " bytes of input";
+}
+
+// A stored entry is a tree node of eight strings, some 400 bytes in all,
+// against some 80 bytes of record in the data file; so a book in memory
+// may take over five times its file.
+constexpr std::size_t kBookFactor = 6;
+
+const Entry kAnn = person("Ann", "Lee", 7, "friend");
+
+// One long answer: what follows the loaded book's first menu, what the
+// program prints for it up to the final save, and the book saved. Built
+// only when its test runs, so that listing the tests stays cheap.
+struct LongAnswer {
+    std::string typed;
+    std::string printed;
+    std::vector<Entry> saved;
+};
+
+struct LongAnswerCase {
+    std::string name;
+    LongAnswer (*build)();
+};
+
+// Shown by name in test listings and failure messages.
+void PrintTo(const LongAnswerCase& value, std::ostream* out) { *out << value.name; }
+
+std::string letters() { return std::string(kLongLine, 'q'); }
+
+Entry withLongStatus() {
+    Entry entry = person("Bob", "Moe");
+    entry.status = letters();
+    return entry;
+}
+
+const std::vector<LongAnswerCase> kLongAnswers = {
+    {"status_listing",
+     [] {
+         return LongAnswer{"5\n" + letters() + "\n8\n", menu() + kStatusPrompt + menu(), {kAnn}};
+     }},
+    {"lastname_listing",
+     [] {
+         return LongAnswer{"3\n" + letters() + "\n8\n", menu() + kLastnamePrompt + menu(), {kAnn}};
+     }},
+    {"delete_last_name",
+     [] {
+         return LongAnswer{"7\n" + letters() + "\nAnn\n8\n",
+                           menu() + kLastNamePrompt + kFirstNamePrompt + menu(),
+                           {kAnn}};
+     }},
+    {"status_added_then_listed",
+     [] {
+         const Entry bob = withLongStatus();
+         return LongAnswer{add(bob) + "5\n" + bob.status + "\n8\n",
+                           menu() + kAddPrompts + menu() + kStatusPrompt + block(bob) + menu(),
+                           {kAnn, bob}};
+     }},
+    {"first_name_refused_as_two_words",
+     [] {
+         return LongAnswer{"6\n" + letters() + " " + letters() + "\n",
+                           menu() + kFirstNamePrompt + kOneWord + kFirstNamePrompt,
+                           {kAnn}};
+     }},
+    {"option_of_digits_out_of_range",
+     [] {
+         return LongAnswer{
+             std::string(kLongLine, '7') + "\n8\n", menu() + kNotNumber + kOption, {kAnn}};
+     }},
+    {"option_of_letters",
+     [] {
+         return LongAnswer{letters() + "\n8\n", menu() + kNotNumber + kOption, {kAnn}};
+     }},
+    // Leading zeros and blanks do not count towards the range.
+    {"option_of_zeros_then_1",
+     [] {
+         return LongAnswer{
+             std::string(kLongLine, '0') + "1\n8\n", menu() + block(kAnn) + menu(), {kAnn}};
+     }},
+    {"option_after_blanks",
+     [] {
+         return LongAnswer{
+             std::string(kLongLine, ' ') + "1\n8\n", menu() + block(kAnn) + menu(), {kAnn}};
+     }},
+    {"option_1_then_letters",
+     [] {
+         return LongAnswer{
+             std::string("1").append(letters()) + "\n8\n", menu() + block(kAnn) + menu(), {kAnn}};
+     }},
+    {"month_listing_digits",
+     [] {
+         return LongAnswer{"4\n" + std::string(kLongLine, '7') + "\n7\n8\n",
+                           menu() + kMonthPrompt + kNotNumber + kMonthPrompt + block(kAnn) + menu(),
+                           {kAnn}};
+     }},
+    {"month_listing_zeros_then_7",
+     [] {
+         return LongAnswer{"4\n" + std::string(kLongLine, '0') + "7\n8\n",
+                           menu() + kMonthPrompt + block(kAnn) + menu(),
+                           {kAnn}};
+     }},
+};
+
+class HeavyLongLine : public testing::TestWithParam<LongAnswerCase> {};
+
+TEST_P(HeavyLongLine, IsReadWholeAndAnsweredAsAnyOtherLine) {
+    const LongAnswer answer = GetParam().build();
+    const std::string data = record(kAnn);
+    const RunResult run = runOnce(data, answer.typed);
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(sameBytes(run.out, session(answer.printed)));
+    ASSERT_TRUE(run.data.has_value());
+    EXPECT_TRUE(sameBytes(*run.data, records(answer.saved)));
+    expectModestMemory(run, answer.typed.size() + data.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, HeavyLongLine, testing::ValuesIn(kLongAnswers),
+                         [](const testing::TestParamInfo<LongAnswerCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(HeavyMenu, AHundredThousandAnswersInOnePipedInput) {
+    // Ignored numbers, refused answers and empty lines, in turn, then the
+    // end of the input.
+    const std::vector<std::pair<std::string, std::string>> cycle = {
+        {"9", menu()},
+        {"x", kNotNumber + kOption},
+        {"", kEnterValue + kOption},
+        {" 0", menu()},
+    };
+    constexpr std::size_t kAnswers = 100000;
+    std::string typed;
+    std::string dialogue = menu();
+    for (std::size_t i = 0; i < kAnswers; ++i) {
+        const auto& [answer, reply] = cycle[i % cycle.size()];
+        typed += answer + "\n";
+        dialogue += reply;
+    }
+    const std::string data = record(kAnn);
+    const RunResult run = runOnce(data, typed);
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(sameBytes(run.out, session(dialogue)));
+    EXPECT_EQ(run.data, data);
+    expectModestMemory(run, typed.size() + data.size());
+}
+
+// A number zero-padded to seven digits, so that names sort as numbers do.
+std::string padded(std::size_t number) {
+    std::string digits = std::to_string(number);
+    return std::string(7 - digits.size(), '0') + digits;
+}
+
+Entry numbered(std::size_t number) {
+    const std::string n = padded(number);
+    return Entry{"F" + n,
+                 "L" + n,
+                 std::to_string(number % 9973) + " Main Street",
+                 "City" + std::to_string(number % 101),
+                 "ST",
+                 std::to_string(10000 + number % 90000),
+                 static_cast<int>(number % 12) + 1,
+                 static_cast<int>(number % 28) + 1,
+                 1900 + static_cast<int>(number % 120),
+                 "555-" + n,
+                 number % 3 == 0 ? "friend" : "work"};
+}
+
+constexpr std::size_t kRecords = 1000000;
+
+TEST(HeavyDataFile, AMillionRecordsInNameOrderAreSavedByteForByte) {
+    // Sorted records make the tree a chain a million deep, whose pre-order
+    // is the file's own order, and both listings show that order too.
+    std::string data;
+    std::string listed;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        const Entry entry = numbered(i);
+        data += record(entry);
+        listed += block(entry);
+    }
+    const RunResult run = runOnce(data, lines({"1", "2", "8"}));
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(sameBytes(run.out, session(menu() + listed + menu() + listed + menu())));
+    ASSERT_TRUE(run.data.has_value());
+    EXPECT_TRUE(sameBytes(*run.data, data));
+    expectModestMemory(run, data.size(), kBookFactor);
+}
+
+TEST(HeavyDataFile, AMillionRecordsInMixedOrderReloadToTheSameFile) {
+    // A fixed pseudo-random order: the listing must come out sorted, the
+    // saved file must start with the first record read (the root), and
+    // loading the saved file must give it back unchanged.
+    std::vector<std::size_t> order(kRecords);
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        order[i] = i;
+    }
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    for (std::size_t i = kRecords - 1; i > 0; --i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(order[i], order[(state >> 33) % (i + 1)]);
+    }
+    std::string data;
+    for (const std::size_t number : order) {
+        data += record(numbered(number));
+    }
+    std::string listed;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        listed += block(numbered(i));
+    }
+
+    Sandbox sandbox;
+    sandbox.writeData(data);
+    const RunResult first = sandbox.run(lines({"1", "8"}));
+    EXPECT_TRUE(cleanRun(first));
+    EXPECT_TRUE(sameBytes(first.out, session(menu() + listed + menu())));
+    ASSERT_TRUE(first.data.has_value());
+    EXPECT_EQ(first.data->size(), data.size());
+    const std::string root = record(numbered(order[0]));
+    EXPECT_EQ(first.data->substr(0, root.size()), root);
+    expectModestMemory(first, data.size(), kBookFactor);
+
+    const std::string saved = *first.data;
+    const RunResult second = sandbox.run("8\n");
+    EXPECT_TRUE(cleanRun(second));
+    EXPECT_EQ(second.out, session(menu()));
+    ASSERT_TRUE(second.data.has_value());
+    EXPECT_TRUE(sameBytes(*second.data, saved));
+    expectModestMemory(second, saved.size(), kBookFactor);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,160 @@
+// Saving data.txt: what the next run reads back, how the file is replaced,
+// and what happens when it cannot be written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
+                 7,     4,     1990,       "555-0101", "friend"};
+const Entry kBob = person("Bob", "Moe");
+
+// Standard error holds exactly one line, and it reports the failed save.
+testing::AssertionResult oneSaveErrorLine(const std::string& err) {
+    const std::string start = "Error: Could not save data.txt";
+    if (err.compare(0, start.size(), start) == 0 && err.find('\n') == err.size() - 1) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "standard error: \"" << escaped(err) << "\"";
+}
+
+TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
+    // Typed in this order the tree is M / D R / B F: saved in pre-order
+    // M D B F R, listed as B D F M R and as M D R B F.
+    const Entry m = person("Mia", "M", 1, "a");
+    const Entry d = person("Dan", "D", 2, "b");
+    const Entry r = person("Rob", "R", 3, "c");
+    const Entry b = person("Bea", "B", 4, "d");
+    const Entry f = person("Fay", "F", 5, "e");
+    const std::string listings =
+        menu() + blocks({b, d, f, m, r}) + menu() + blocks({m, d, r, b, f}) + menu();
+    std::string typed;
+    std::string adding;
+    for (const Entry& entry : {m, d, r, b, f}) {
+        typed += add(entry);
+        adding += menu() + kAddPrompts;
+    }
+
+    Sandbox sandbox;
+    const RunResult first = sandbox.run(typed + lines({"1", "2", "8"}));
+    EXPECT_TRUE(cleanRun(first));
+    EXPECT_EQ(first.out, session(adding + listings));
+    EXPECT_EQ(first.data, records({m, d, b, f, r}));
+
+    const RunResult second = sandbox.run(lines({"1", "2", "8"}));
+    EXPECT_TRUE(cleanRun(second));
+    EXPECT_EQ(second.out, session(listings));
+    EXPECT_EQ(second.data, first.data);
+}
+
+TEST(Persistence, AnExistingDataFileKeepsItsPermissionBits) {
+    for (const mode_t mode : {0600, 0640, 0604, 0444}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
+        Sandbox sandbox;
+        sandbox.writeData(record(kAnn), mode);
+        const RunResult run = sandbox.run(add(kBob) + "8\n");
+        EXPECT_TRUE(cleanRun(run));
+        EXPECT_EQ(run.data, records({kAnn, kBob}));
+        EXPECT_EQ(run.dataMode, mode);
+    }
+}
+
+TEST(Persistence, ANewDataFileGetsThePermissionsOfTheUmask) {
+    for (const mode_t mask : {022, 027, 077}) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+        RunOptions options;
+        options.umask = mask;
+        const RunResult run = runOnce(std::nullopt, add(kBob) + "8\n", options);
+        EXPECT_TRUE(cleanRun(run));
+        EXPECT_EQ(run.data, record(kBob));
+        EXPECT_EQ(run.dataMode, 0666 & ~mask);
+    }
+}
+
+TEST(Persistence, TheSaveReplacesTheFileInsteadOfRewritingIt) {
+    // A second name for the old file, outside the program's directory,
+    // still shows the old content after the save.
+    Sandbox sandbox;
+    sandbox.writeData(record(kAnn));
+    const std::string otherName = sandbox.outside() + "/old-data";
+    ASSERT_EQ(::link(sandbox.dataPath().c_str(), otherName.c_str()), 0);
+
+    const RunResult run = sandbox.run(add(kBob) + "8\n");
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.data, records({kAnn, kBob}));
+    EXPECT_EQ(readFile(otherName), record(kAnn));
+}
+
+TEST(SaveFailure, ADataDirectoryLoadsAsAnEmptyBookAndIsLeftAsItWas) {
+    // Ended by option 8 and by the end of the input alike.
+    for (const std::string& end : {std::string("8\n"), std::string()}) {
+        SCOPED_TRACE(end.empty() ? "end of input" : "option 8");
+        Sandbox sandbox;
+        sandbox.makeDataDirectory("inside\n");
+        const RunResult run = sandbox.run(lines({"1"}) + add(kAnn) + lines({"1"}) + end);
+        EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
+        EXPECT_EQ(run.out, kLoaded + menu() + menu() + kAddPrompts + menu() + block(kAnn) + menu());
+        EXPECT_TRUE(oneSaveErrorLine(run.err));
+        EXPECT_TRUE(run.dataIsDirectory);
+        EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
+        EXPECT_EQ(readFile(sandbox.dataPath() + "/keep"), "inside\n");
+    }
+}
+
+TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
+    // The new file would be larger than the limit; standard output stays
+    // well below it, since the long street is never echoed.
+    constexpr std::size_t kLimit = 4096;
+    Entry longStreet = kBob;
+    longStreet.street = std::string(3 * kLimit, 's');
+    RunOptions options;
+    options.fileSizeLimit = kLimit;
+
+    for (const bool hadFile : {true, false}) {
+        for (const std::string& end : {std::string("8\n"), std::string()}) {
+            SCOPED_TRACE(testing::Message() << (hadFile ? "old data.txt" : "no data.txt")
+                                            << (end.empty() ? ", end of input" : ", option 8"));
+            Sandbox sandbox;
+            if (hadFile) {
+                sandbox.writeData(record(kAnn), 0600);
+            }
+            const RunResult run = sandbox.run(add(longStreet) + end, options);
+            EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
+            EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu());
+            EXPECT_TRUE(oneSaveErrorLine(run.err));
+            if (hadFile) {
+                EXPECT_EQ(run.data, record(kAnn));
+                EXPECT_EQ(run.dataMode, 0600);
+                EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
+            } else {
+                EXPECT_FALSE(run.dataMode.has_value());
+                EXPECT_EQ(run.files, std::vector<std::string>{});
+            }
+        }
+    }
+}
+
+TEST(SaveFailure, ALimitAboveTheNewFileSizeSavesNormally) {
+    // The same run as above with room to spare: the limit alone is no error.
+    Entry longStreet = kBob;
+    longStreet.street = std::string(3 * 4096, 's');
+    RunOptions options;
+    options.fileSizeLimit = 1 << 20;
+    Sandbox sandbox;
+    sandbox.writeData(record(kAnn), 0600);
+    const RunResult run = sandbox.run(add(longStreet) + "8\n", options);
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu()));
+    EXPECT_EQ(run.data, records({kAnn, longStreet}));
+    EXPECT_EQ(run.dataMode, 0600);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,289 @@
+// Small helpers shared by the unit tests: entries made from a name, a tree
+// that shows its protected parts, listings captured as text, stream buffers
+// that count what passes through them, and a fresh temporary directory.
+#ifndef ADDRESSBOOK_TESTS_TEST_SUPPORT_H
+#define ADDRESSBOOK_TESTS_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "records/AddressType.h"
+#include "records/DateType.h"
+#include "records/ExtPersonType.h"
+#include "tree/EntryTree.h"
+#include "tree/TreeNode.h"
+
+namespace testing_support {
+
+// An entry whose other fields are derived from its name, so that a block
+// printed with the wrong entry's fields shows up in a text comparison.
+inline ExtPersonType makeEntry(const std::string& last, const std::string& first = "x") {
+    const std::string tag = last + "/" + first;
+    return ExtPersonType(first, last, AddressType("street " + tag, "city " + tag, "st", "0" + tag),
+                         DateType(static_cast<std::int32_t>(last.size()),
+                                  static_cast<std::int32_t>(first.size()), 1900),
+                         "phone " + tag, "status " + tag);
+}
+
+// The entry block a listing prints for `entry`.
+inline std::string blockOf(const ExtPersonType& entry) { return entry.toString() + "\n\n"; }
+
+// The blocks of `entries`, in the given order.
+inline std::string blocksOf(const std::vector<ExtPersonType>& entries) {
+    std::string text;
+    for (const ExtPersonType& entry : entries) {
+        text += blockOf(entry);
+    }
+    return text;
+}
+
+// The first line ("Last, First") of every entry block of a listing. The
+// listing must be made of six-line blocks, the sixth line empty, which holds
+// for entries whose fields contain no line feed.
+inline std::vector<std::string> namesOf(const std::string& listing) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        const std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "listing ends without a line end: " << listing.substr(start);
+            break;
+        }
+        lines.push_back(listing.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::string> names;
+    if (lines.size() % 6 != 0) {
+        ADD_FAILURE() << "listing of " << lines.size() << " lines is not whole entry blocks";
+    }
+    for (std::size_t at = 0; at + 6 <= lines.size(); at += 6) {
+        names.push_back(lines[at]);
+        if (!lines[at + 5].empty()) {
+            ADD_FAILURE() << "entry block of " << lines[at] << " not closed by an empty line";
+        }
+    }
+    return names;
+}
+
+// The last names of namesOf(), for trees whose keys are single words.
+inline std::vector<std::string> lastNamesOf(const std::string& listing) {
+    std::vector<std::string> names = namesOf(listing);
+    for (std::string& name : names) {
+        name = name.substr(0, name.find(", "));
+    }
+    return names;
+}
+
+// An entry tree that shows its root and its protected steps to the tests.
+class TestTree : public EntryTree {
+  public:
+    TreeNode* top() const { return root; }
+
+    std::string depthFirst() const {
+        std::ostringstream out;
+        printDepthFirst(out);
+        return out.str();
+    }
+    std::string breadthFirst() const {
+        std::ostringstream out;
+        printBreadthFirst(out);
+        return out.str();
+    }
+    std::string byLastName(const std::string& lastName) const {
+        std::ostringstream out;
+        printByLastName(lastName, out);
+        return out.str();
+    }
+    std::string byMonth(std::int32_t month) const {
+        std::ostringstream out;
+        printByMonth(month, out);
+        return out.str();
+    }
+    std::string byStatus(const std::string& status) const {
+        std::ostringstream out;
+        printByStatus(status, out);
+        return out.str();
+    }
+    std::string level(const TreeNode* node, int level) const {
+        std::ostringstream out;
+        printLevel(node, level, out);
+        return out.str();
+    }
+    using EntryTree::printLevel;
+
+    int levels() const { return height(root); }
+};
+
+// Inserts one entry per key (made with makeEntry) in the given order.
+inline void insertAll(EntryTree& tree, const std::vector<std::string>& lastNames) {
+    for (const std::string& last : lastNames) {
+        tree.insert(makeEntry(last));
+    }
+}
+
+// Splits "ABC" into {"A", "B", "C"}: one single-letter key per character.
+inline std::vector<std::string> lettersOf(const std::string& letters) {
+    std::vector<std::string> keys;
+    for (const char letter : letters) {
+        keys.emplace_back(1, letter);
+    }
+    return keys;
+}
+
+// A stream buffer that keeps what is written and notes the number of bytes
+// written so far at every sync() (every flush of a stream over it).
+class SyncRecorder : public std::streambuf {
+  public:
+    const std::string& text() const { return text_; }
+    const std::vector<std::size_t>& syncs() const { return syncs_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            text_.push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        text_.append(data, static_cast<std::size_t>(size));
+        return size;
+    }
+    int sync() override {
+        syncs_.push_back(text_.size());
+        return 0;
+    }
+
+  private:
+    std::string text_;
+    std::vector<std::size_t> syncs_;
+};
+
+// The positions just after every line feed of `text`: where an output that
+// flushes at each line end syncs.
+inline std::vector<std::size_t> lineEndsOf(const std::string& text) {
+    std::vector<std::size_t> ends;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n') {
+            ends.push_back(at + 1);
+        }
+    }
+    return ends;
+}
+
+// A stream buffer that keeps only counts and both ends of what is written:
+// for listings far too large to hold as text.
+class CountingBuffer : public std::streambuf {
+  public:
+    explicit CountingBuffer(std::size_t keep) : keep_(keep) {}
+
+    std::uint64_t bytes() const { return bytes_; }
+    std::uint64_t lineFeeds() const { return lineFeeds_; }
+    const std::string& head() const { return head_; }
+    // The last `keep` bytes written (fewer if fewer were written).
+    std::string tail() const {
+        if (bytes_ < keep_) {
+            return ring_.substr(0, static_cast<std::size_t>(bytes_));
+        }
+        const std::size_t at = static_cast<std::size_t>(bytes_ % keep_);
+        return ring_.substr(at) + ring_.substr(0, at);
+    }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const char byte = traits_type::to_char_type(c);
+            take(&byte, 1);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        take(data, static_cast<std::size_t>(size));
+        return size;
+    }
+
+  private:
+    void take(const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char byte = data[i];
+            if (head_.size() < keep_) {
+                head_.push_back(byte);
+            }
+            if (ring_.size() < keep_) {
+                ring_.push_back(byte);
+            } else {
+                ring_[static_cast<std::size_t>(bytes_ % keep_)] = byte;
+            }
+            lineFeeds_ += byte == '\n' ? 1 : 0;
+            ++bytes_;
+        }
+    }
+
+    std::size_t keep_;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t lineFeeds_ = 0;
+    std::string head_;
+    std::string ring_;
+};
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the test ends.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "addressbook-unit-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "mkdtemp failed";
+        }
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+    // The names of everything in the directory, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& item : std::filesystem::directory_iterator(path_)) {
+            found.push_back(item.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    ASSERT_TRUE(out.good()) << "could not write " << path;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace testing_support
+
+#endif  // ADDRESSBOOK_TESTS_TEST_SUPPORT_H
