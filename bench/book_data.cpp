@@ -16,46 +16,44 @@ namespace {
 // Surnames of five to eight letters; none is a prefix of another, which the
 // distinct-key argument in the header relies on (checked at start).
 constexpr std::array<std::string_view, 100> kSurnames = {
-    "Adams",    "Alvarez",  "Anderson", "Bailey",   "Barnes",   "Bennett",  "Brooks",
-    "Bryant",   "Butler",   "Campbell", "Carter",   "Castillo", "Chavez",   "Coleman",
-    "Collins",  "Cooper",   "Dawson",   "Edwards",  "Evans",    "Fisher",   "Flores",
-    "Foster",   "Garcia",   "Gibson",   "Gomez",    "Gonzales", "Graham",   "Griffin",
-    "Hamilton", "Harris",   "Hayes",    "Hughes",   "Jackson",  "Jenkins",  "Johnson",
-    "Jordan",   "Kelly",    "Kennedy",  "Lawson",   "Lopez",    "Marshall", "Martinez",
-    "Mendoza",  "Meyer",    "Miller",   "Mitchell", "Morales",  "Morgan",   "Murphy",
-    "Myers",    "Nelson",   "Nguyen",   "Ortiz",    "Owens",    "Palmer",   "Parker",
-    "Patel",    "Perez",    "Perry",    "Peterson", "Phillips", "Powell",   "Price",
-    "Ramirez",  "Reyes",    "Richards", "Rivera",   "Roberts",  "Robinson", "Rodgers",
-    "Rogers",   "Russell",  "Sanders",  "Santos",   "Schmidt",  "Simmons",  "Stewart",
-    "Sullivan", "Taylor",   "Thompson", "Torres",   "Turner",   "Walker",   "Wallace",
-    "Warren",   "Watson",   "Wheeler",  "White",    "Williams", "Wilson",   "Wright",
-    "Young",    "Zimmer",   "Quinn",    "Dixon",    "Holland",  "Vaughn",   "Fleming",
-    "Sherman",  "Hoffman",
+    "Adams",    "Alvarez",  "Anderson", "Bailey",   "Barnes",   "Bennett",  "Brooks",  "Bryant",
+    "Butler",   "Campbell", "Carter",   "Castillo", "Chavez",   "Coleman",  "Collins", "Cooper",
+    "Dawson",   "Edwards",  "Evans",    "Fisher",   "Flores",   "Foster",   "Garcia",  "Gibson",
+    "Gomez",    "Gonzales", "Graham",   "Griffin",  "Hamilton", "Harris",   "Hayes",   "Hughes",
+    "Jackson",  "Jenkins",  "Johnson",  "Jordan",   "Kelly",    "Kennedy",  "Lawson",  "Lopez",
+    "Marshall", "Martinez", "Mendoza",  "Meyer",    "Miller",   "Mitchell", "Morales", "Morgan",
+    "Murphy",   "Myers",    "Nelson",   "Nguyen",   "Ortiz",    "Owens",    "Palmer",  "Parker",
+    "Patel",    "Perez",    "Perry",    "Peterson", "Phillips", "Powell",   "Price",   "Ramirez",
+    "Reyes",    "Richards", "Rivera",   "Roberts",  "Robinson", "Rodgers",  "Rogers",  "Russell",
+    "Sanders",  "Santos",   "Schmidt",  "Simmons",  "Stewart",  "Sullivan", "Taylor",  "Thompson",
+    "Torres",   "Turner",   "Walker",   "Wallace",  "Warren",   "Watson",   "Wheeler", "White",
+    "Williams", "Wilson",   "Wright",   "Young",    "Zimmer",   "Quinn",    "Dixon",   "Holland",
+    "Vaughn",   "Fleming",  "Sherman",  "Hoffman",
 };
 
 // Distinct first names of five to nine letters.
 constexpr std::array<std::string_view, 100> kFirstNames = {
-    "Aaron",    "Abigail",  "Adrian",    "Alexander", "Alice",     "Amanda",   "Amelia",
-    "Andrew",   "Angela",   "Anthony",   "Ashley",    "Audrey",    "Benjamin", "Brandon",
-    "Brenda",   "Caleb",    "Camila",    "Carlos",    "Caroline",  "Charles",  "Chloe",
-    "Claire",   "Daniel",   "David",     "Deborah",   "Dennis",    "Diana",    "Dorothy",
-    "Dylan",    "Edward",   "Eleanor",   "Elijah",    "Elizabeth", "Emily",    "Emma",
-    "Ethan",    "Evelyn",   "Felix",     "Fiona",     "Frances",   "Gabriel",  "George",
-    "Grace",    "Hannah",   "Harper",    "Henry",     "Isaac",     "Isabella", "Jacob",
-    "James",    "Jasmine",  "Jason",     "Jennifer",  "Jessica",   "Jonathan", "Joseph",
-    "Joshua",   "Julia",    "Justin",    "Katherine", "Kevin",     "Laura",    "Lauren",
-    "Leonard",  "Lillian",  "Lucas",     "Madison",   "Margaret",  "Maria",    "Matthew",
-    "Megan",    "Melissa",  "Michael",   "Natalie",   "Nathan",    "Nicholas", "Nicole",
-    "Oliver",   "Olivia",   "Patrick",   "Rachel",    "Rebecca",   "Richard",  "Robert",
-    "Samantha", "Samuel",   "Sarah",     "Sebastian", "Sophia",    "Stephanie", "Steven",
-    "Thomas",   "Timothy",  "Victoria",  "Vincent",   "William",   "Zachary",  "Harold",
+    "Aaron",    "Abigail", "Adrian",   "Alexander", "Alice",     "Amanda",    "Amelia",
+    "Andrew",   "Angela",  "Anthony",  "Ashley",    "Audrey",    "Benjamin",  "Brandon",
+    "Brenda",   "Caleb",   "Camila",   "Carlos",    "Caroline",  "Charles",   "Chloe",
+    "Claire",   "Daniel",  "David",    "Deborah",   "Dennis",    "Diana",     "Dorothy",
+    "Dylan",    "Edward",  "Eleanor",  "Elijah",    "Elizabeth", "Emily",     "Emma",
+    "Ethan",    "Evelyn",  "Felix",    "Fiona",     "Frances",   "Gabriel",   "George",
+    "Grace",    "Hannah",  "Harper",   "Henry",     "Isaac",     "Isabella",  "Jacob",
+    "James",    "Jasmine", "Jason",    "Jennifer",  "Jessica",   "Jonathan",  "Joseph",
+    "Joshua",   "Julia",   "Justin",   "Katherine", "Kevin",     "Laura",     "Lauren",
+    "Leonard",  "Lillian", "Lucas",    "Madison",   "Margaret",  "Maria",     "Matthew",
+    "Megan",    "Melissa", "Michael",  "Natalie",   "Nathan",    "Nicholas",  "Nicole",
+    "Oliver",   "Olivia",  "Patrick",  "Rachel",    "Rebecca",   "Richard",   "Robert",
+    "Samantha", "Samuel",  "Sarah",    "Sebastian", "Sophia",    "Stephanie", "Steven",
+    "Thomas",   "Timothy", "Victoria", "Vincent",   "William",   "Zachary",   "Harold",
     "Gloria",   "Walter",
 };
 
 constexpr std::array<std::string_view, 24> kStreetNames = {
-    "Maple",   "Oak",     "Pine",    "Cedar",     "Elm",     "Washington", "Lake",   "Hill",
-    "Park",    "Main",    "Church",  "Sunset",    "Highland", "Ridge",     "Lincoln", "Jefferson",
-    "River",   "Spring",  "Willow",  "Walnut",    "Chestnut", "Meadow",    "Forest", "Valley",
+    "Maple", "Oak",    "Pine",   "Cedar",  "Elm",      "Washington", "Lake",    "Hill",
+    "Park",  "Main",   "Church", "Sunset", "Highland", "Ridge",      "Lincoln", "Jefferson",
+    "River", "Spring", "Willow", "Walnut", "Chestnut", "Meadow",     "Forest",  "Valley",
 };
 
 constexpr std::array<std::string_view, 10> kStreetTypes = {
@@ -63,12 +61,11 @@ constexpr std::array<std::string_view, 10> kStreetTypes = {
 };
 
 constexpr std::array<std::string_view, 32> kCities = {
-    "Springfield", "Riverside", "Franklin",  "Greenville", "Bristol",    "Clinton",
-    "Fairview",    "Salem",     "Madison",   "Georgetown", "Arlington",  "Ashland",
-    "Burlington",  "Manchester", "Oxford",   "Clayton",    "Dayton",     "Jackson",
-    "Milton",      "Newport",   "Auburn",    "Dover",      "Hudson",     "Kingston",
-    "Lebanon",     "Marion",    "Mount Vernon", "Oakland", "Princeton",  "Quincy",
-    "Richmond",    "Winchester",
+    "Springfield", "Riverside", "Franklin",   "Greenville", "Bristol", "Clinton",      "Fairview",
+    "Salem",       "Madison",   "Georgetown", "Arlington",  "Ashland", "Burlington",   "Manchester",
+    "Oxford",      "Clayton",   "Dayton",     "Jackson",    "Milton",  "Newport",      "Auburn",
+    "Dover",       "Hudson",    "Kingston",   "Lebanon",    "Marion",  "Mount Vernon", "Oakland",
+    "Princeton",   "Quincy",    "Richmond",   "Winchester",
 };
 
 constexpr std::array<std::string_view, 50> kStates = {

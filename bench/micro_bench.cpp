@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,9 +49,7 @@ std::size_t sizeOf(const benchmark::State& state) {
 class NullBuf : public std::streambuf {
 public:
     NullBuf() { setp(space_, space_ + sizeof space_); }
-    std::uint64_t bytes() const {
-        return drained_ + static_cast<std::uint64_t>(pptr() - pbase());
-    }
+    std::uint64_t bytes() const { return drained_ + static_cast<std::uint64_t>(pptr() - pbase()); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -405,9 +403,8 @@ std::unique_ptr<BenchTree> loadTree(const std::string& text) {
 
 std::vector<TreeNode*> nodesInKeyOrder(BenchTree& tree) {
     std::vector<TreeNode*> nodes;
-    walkInOrder(tree.top(), [&nodes](const TreeNode& node) {
-        nodes.push_back(const_cast<TreeNode*>(&node));
-    });
+    walkInOrder(tree.top(),
+                [&nodes](const TreeNode& node) { nodes.push_back(const_cast<TreeNode*>(&node)); });
     return nodes;
 }
 
@@ -508,8 +505,7 @@ void BM_Placed_PrintDepthFirst(benchmark::State& state) {
 }
 
 void BM_Placed_PrintBreadthFirst(benchmark::State& state) {
-    runPlaced(state,
-              [](const BenchTree& tree, std::ostream& out) { tree.printBreadthFirst(out); });
+    runPlaced(state, [](const BenchTree& tree, std::ostream& out) { tree.printBreadthFirst(out); });
 }
 
 void BM_Placed_WriteSubtree(benchmark::State& state) {
@@ -592,7 +588,8 @@ BENCHMARK(BM_WriteSubtree)->Apply(allOrdersAllSizes);
 BENCHMARK(BM_Save)->Apply(allOrdersAllSizes);
 
 void placementSizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"placement", "n"})->ArgsProduct({{0, 1, 2}, {100'000, 1'000'000}})
+    b->ArgNames({"placement", "n"})
+        ->ArgsProduct({{0, 1, 2}, {100'000, 1'000'000}})
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -45,7 +45,7 @@ struct BookStreams {
 
 // A book over string streams, with its root in view.
 class TestBook : private BookStreams, public AddressBook {
-  public:
+public:
     TestBook(const std::string& input, const std::string& path)
         : BookStreams(input), AddressBook(in, out, path) {}
 
@@ -70,14 +70,14 @@ class TestBook : private BookStreams, public AddressBook {
 
 // Captures standard error for as long as it lives.
 class CapturedErrors {
-  public:
+public:
     CapturedErrors() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
     ~CapturedErrors() { std::cerr.rdbuf(saved_); }
     CapturedErrors(const CapturedErrors&) = delete;
     CapturedErrors& operator=(const CapturedErrors&) = delete;
     std::string text() const { return text_.str(); }
 
-  private:
+private:
     std::ostringstream text_;
     std::streambuf* saved_;
 };

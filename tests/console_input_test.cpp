@@ -301,12 +301,12 @@ TEST(ConsoleEntry, AddressAndDateOnTheirOwn) {
 // An input that gives one line per read and notes, at each read, what the
 // output has flushed so far.
 class WatchedInput : public std::streambuf {
-  public:
+public:
     WatchedInput(std::vector<std::string> lines, const std::string& flushed)
         : lines_(std::move(lines)), flushed_(flushed) {}
     const std::vector<std::string>& seen() const { return seen_; }
 
-  protected:
+protected:
     int_type underflow() override {
         seen_.push_back(flushed_);
         if (next_ == lines_.size()) {
@@ -317,7 +317,7 @@ class WatchedInput : public std::streambuf {
         return traits_type::to_int_type(current_[0]);
     }
 
-  private:
+private:
     std::vector<std::string> lines_;
     const std::string& flushed_;
     std::size_t next_ = 0;
@@ -327,10 +327,10 @@ class WatchedInput : public std::streambuf {
 
 // An output that holds what is written until it is flushed.
 class HeldOutput : public std::streambuf {
-  public:
+public:
     const std::string& flushed() const { return flushed_; }
 
-  protected:
+protected:
     int_type overflow(int_type c) override {
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
             held_.push_back(traits_type::to_char_type(c));
@@ -347,7 +347,7 @@ class HeldOutput : public std::streambuf {
         return 0;
     }
 
-  private:
+private:
     std::string held_;
     std::string flushed_;
 };

@@ -28,10 +28,10 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 
 // A source that hands out at most `chunk` bytes per read, as a pipe may.
 class ChunkedSource : public std::streambuf {
-  public:
+public:
     ChunkedSource(std::string data, std::size_t chunk) : data_(std::move(data)), chunk_(chunk) {}
 
-  protected:
+protected:
     std::streamsize xsgetn(char* out, std::streamsize wanted) override {
         const std::size_t size =
             std::min({static_cast<std::size_t>(wanted), chunk_, data_.size() - at_});
@@ -41,7 +41,7 @@ class ChunkedSource : public std::streambuf {
     }
     int_type underflow() override { return traits_type::eof(); }
 
-  private:
+private:
     std::string data_;
     std::size_t chunk_;
     std::size_t at_ = 0;
@@ -49,10 +49,10 @@ class ChunkedSource : public std::streambuf {
 
 // A source whose reads fail by throwing after `good` bytes.
 class FailingSource : public std::streambuf {
-  public:
+public:
     explicit FailingSource(std::string good) : good_(std::move(good)) {}
 
-  protected:
+protected:
     std::streamsize xsgetn(char* out, std::streamsize wanted) override {
         if (done_) {
             throw std::runtime_error("read error");
@@ -63,7 +63,7 @@ class FailingSource : public std::streambuf {
         return static_cast<std::streamsize>(size);
     }
 
-  private:
+private:
     std::string good_;
     bool done_ = false;
 };

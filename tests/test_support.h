@@ -88,7 +88,7 @@ inline std::vector<std::string> lastNamesOf(const std::string& listing) {
 
 // An entry tree that shows its root and its protected steps to the tests.
 class TestTree : public EntryTree {
-  public:
+public:
     TreeNode* top() const { return root; }
 
     std::string depthFirst() const {
@@ -145,11 +145,11 @@ inline std::vector<std::string> lettersOf(const std::string& letters) {
 // A stream buffer that keeps what is written and notes the number of bytes
 // written so far at every sync() (every flush of a stream over it).
 class SyncRecorder : public std::streambuf {
-  public:
+public:
     const std::string& text() const { return text_; }
     const std::vector<std::size_t>& syncs() const { return syncs_; }
 
-  protected:
+protected:
     int_type overflow(int_type c) override {
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
             text_.push_back(traits_type::to_char_type(c));
@@ -165,7 +165,7 @@ class SyncRecorder : public std::streambuf {
         return 0;
     }
 
-  private:
+private:
     std::string text_;
     std::vector<std::size_t> syncs_;
 };
@@ -185,7 +185,7 @@ inline std::vector<std::size_t> lineEndsOf(const std::string& text) {
 // A stream buffer that keeps only counts and both ends of what is written:
 // for listings far too large to hold as text.
 class CountingBuffer : public std::streambuf {
-  public:
+public:
     explicit CountingBuffer(std::size_t keep) : keep_(keep) {}
 
     std::uint64_t bytes() const { return bytes_; }
@@ -200,7 +200,7 @@ class CountingBuffer : public std::streambuf {
         return ring_.substr(at) + ring_.substr(0, at);
     }
 
-  protected:
+protected:
     int_type overflow(int_type c) override {
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
             const char byte = traits_type::to_char_type(c);
@@ -213,7 +213,7 @@ class CountingBuffer : public std::streambuf {
         return size;
     }
 
-  private:
+private:
     void take(const char* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
             const char byte = data[i];
@@ -240,7 +240,7 @@ class CountingBuffer : public std::streambuf {
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the test ends.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "addressbook-unit-XXXXXX").string();
@@ -269,7 +269,7 @@ class TempDir {
         return found;
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -242,7 +242,7 @@ TEST(TextWrite, IsUnformattedAndOnlyALineFlushes) {
 
 // A stream buffer that takes every byte but cannot be flushed.
 class UnflushableBuffer : public testing_support::SyncRecorder {
-  protected:
+protected:
     int sync() override { return -1; }
 };
 

@@ -81,7 +81,7 @@ void expectListed(const Listed& listed, std::uint64_t blocks, int first, int las
 }
 
 class Stopwatch {
-  public:
+public:
     explicit Stopwatch(std::string what)
         : what_(std::move(what)), start_(std::chrono::steady_clock::now()) {}
     ~Stopwatch() {
@@ -91,7 +91,7 @@ class Stopwatch {
     Stopwatch(const Stopwatch&) = delete;
     Stopwatch& operator=(const Stopwatch&) = delete;
 
-  private:
+private:
     std::string what_;
     std::chrono::steady_clock::time_point start_;
 };

@@ -260,7 +260,7 @@ TEST(TreeRemoveNames, TwoChildrenDeleteKeepsTheNodeAndMovesTheSuccessorUp) {
 // A tree for the filters, with fields chosen to sit right next to the
 // values looked for.
 class TreeFilters : public ::testing::Test {
-  protected:
+protected:
     static ExtPersonType person(const char* last, const char* first, std::int32_t month,
                                 const char* status) {
         return ExtPersonType(first, last, AddressType("", "Oakdale", "CA", "987"),

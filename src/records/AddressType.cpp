@@ -7,8 +7,7 @@
 AddressType::AddressType()
     : AddressType(std::string(), std::string(), std::string(), std::string()) {}
 
-AddressType::AddressType(std::string street, std::string city, std::string state,
-                         std::string zip) {
+AddressType::AddressType(std::string street, std::string city, std::string state, std::string zip) {
     setStreet(std::move(street));
     setCity(std::move(city));
     setState(std::move(state));

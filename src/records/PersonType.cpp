@@ -42,6 +42,4 @@ std::string PersonType::toString() const {
     return text;
 }
 
-void PersonType::print(std::ostream& out) const {
-    writeLine(out, {firstName_, " ", lastName_});
-}
+void PersonType::print(std::ostream& out) const { writeLine(out, {firstName_, " ", lastName_}); }

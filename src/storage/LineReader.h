@@ -36,9 +36,9 @@ private:
 
     std::streambuf& source_;
     std::unique_ptr<char[]> block_;  // left uninitialised: only what is read is touched
-    std::size_t begin_ = 0;  // first unread byte of block_
-    std::size_t end_ = 0;    // one past the last valid byte of block_
-    std::string spill_;      // a line that runs across two blocks
+    std::size_t begin_ = 0;          // first unread byte of block_
+    std::size_t end_ = 0;            // one past the last valid byte of block_
+    std::string spill_;              // a line that runs across two blocks
     bool atEnd_ = false;
     bool failed_ = false;
 };

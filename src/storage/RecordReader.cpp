@@ -62,8 +62,8 @@ std::optional<ExtPersonType> RecordReader::next() {
     std::string zip(lines_.readLine());
     std::string phoneNumber(lines_.readLine());
     std::string status(lines_.readLine());
-    return ExtPersonType(std::move(firstName), std::move(lastName),
-                         AddressType(std::move(street), std::move(city), std::move(state),
-                                     std::move(zip)),
-                         birthDate, std::move(phoneNumber), std::move(status));
+    return ExtPersonType(
+        std::move(firstName), std::move(lastName),
+        AddressType(std::move(street), std::move(city), std::move(state), std::move(zip)),
+        birthDate, std::move(phoneNumber), std::move(status));
 }

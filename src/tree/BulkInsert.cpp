@@ -20,8 +20,7 @@ std::uint64_t prefixOf(const std::string& key, std::size_t start) {
 
 }  // namespace
 
-EntryTree::BulkInsert::BulkInsert(EntryTree& tree)
-    : tree_(tree), direct_(tree.root != nullptr) {}
+EntryTree::BulkInsert::BulkInsert(EntryTree& tree) : tree_(tree), direct_(tree.root != nullptr) {}
 
 EntryTree::BulkInsert::~BulkInsert() { finish(); }
 

@@ -214,7 +214,7 @@ struct Launch {
 // child of the test process itself would be charged for the test's own
 // strings.
 class Spawner {
-  public:
+public:
     Spawner() {
         int toSpawner[2];
         int fromSpawner[2];
@@ -259,7 +259,7 @@ class Spawner {
         return true;
     }
 
-  private:
+private:
     int requests_ = -1;
     int replies_ = -1;
 };

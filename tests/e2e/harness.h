@@ -60,7 +60,7 @@ struct RunResult {
 // it, so that work() shows only what the program itself left there. The
 // whole tree is removed on destruction.
 class Sandbox {
-  public:
+public:
     Sandbox();
     ~Sandbox();
     Sandbox(const Sandbox&) = delete;
@@ -81,7 +81,7 @@ class Sandbox {
     // Runs the program in work() with `input` as its standard input.
     RunResult run(std::string_view input, const RunOptions& options = {});
 
-  private:
+private:
     std::string root_;
     std::string work_;
 };

@@ -50,7 +50,7 @@ const std::vector<Shape> kShapes = {
 };
 
 class TreeShape : public testing::TestWithParam<Shape> {
-  protected:
+protected:
     void expectListingsAndSave(const RunResult& run, const std::string& dialogueBefore) {
         const Shape& shape = GetParam();
         EXPECT_TRUE(cleanRun(run));

@@ -14,12 +14,11 @@
 // afterwards, so timing decides only the spread, never the verdict.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -70,10 +69,11 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 void appendRecord(std::string& out, int index) {
     static const char* const kStatus[] = {"Friend", "Family", "Business"};
     char text[256];
-    const int length = std::snprintf(
-        text, sizeof text, "F%06d L%06d\n%d %d %d\n%d Main Street\nCity%d\nST\n%05d\n555-%04d\n%s\n",
-        index, index, index % 12 + 1, index % 28 + 1, 1940 + index % 60, index, index % 1000,
-        index % 100000, index % 10000, kStatus[index % 3]);
+    const int length =
+        std::snprintf(text, sizeof text,
+                      "F%06d L%06d\n%d %d %d\n%d Main Street\nCity%d\nST\n%05d\n555-%04d\n%s\n",
+                      index, index, index % 12 + 1, index % 28 + 1, 1940 + index % 60, index,
+                      index % 1000, index % 100000, index % 10000, kStatus[index % 3]);
     out.append(text, static_cast<std::size_t>(length));
 }
 
@@ -257,10 +257,10 @@ TEST_F(KillDuringSave, DataFileIsOldOrNewAfterEveryKillAndLoadsAgain) {
               << " ms and lived " << Millis(tempLife).count() << " ms; the program ended "
               << Millis(afterRename).count() << " ms after the rename\n";
 
-    int before = 0;       // killed before the temporary file existed
-    int duringSave = 0;   // killed while it existed: before the rename
-    int afterSave = 0;    // killed after the rename
-    int completed = 0;    // the program had ended before the kill
+    int before = 0;      // killed before the temporary file existed
+    int duringSave = 0;  // killed while it existed: before the rename
+    int afterSave = 0;   // killed after the rename
+    int completed = 0;   // the program had ended before the kill
     const int kills = kKillsBeforeSave + kKillsDuringSave + kKillsAfterRename;
     for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
