@@ -39,20 +39,45 @@ DateType RecordReader::parseDate(std::string_view line) {
     return DateType(parts[0], parts[1], parts[2]);
 }
 
-std::optional<ExtPersonType> RecordReader::next() {
+bool RecordReader::nextName(std::string& firstName, std::string& lastName) {
     if (ended_ || lines_.atEnd()) {
-        return std::nullopt;
+        return false;
     }
     std::string_view nameLine = lines_.readLine();
     if (nameLine.empty()) {
         ended_ = true;
-        return std::nullopt;
+        return false;
     }
-    std::string firstName(nameLine);
-    std::string lastName;
-    if (const std::string_view word = takeWord(nameLine); !word.empty()) {
+    // Each name is assigned only its own bytes, never the whole line first,
+    // so a short name stays within the string's own storage.
+    std::string_view rest = nameLine;
+    if (const std::string_view word = takeWord(rest); !word.empty()) {
         firstName.assign(word);
-        lastName.assign(takeWord(nameLine));
+        lastName.assign(takeWord(rest));
+    } else {
+        firstName.assign(nameLine);
+        lastName.clear();
+    }
+    return true;
+}
+
+bool RecordReader::nextKey(std::string& key) {
+    if (!nextName(keyFirst_, keyLast_)) {
+        return false;
+    }
+    key.assign(keyLast_).append(1, ' ').append(keyFirst_);
+    // The other seven lines, read and dropped as next() reads them.
+    for (int line = 1; line < 8; ++line) {
+        lines_.readLine();
+    }
+    return true;
+}
+
+std::optional<ExtPersonType> RecordReader::next() {
+    std::string firstName;
+    std::string lastName;
+    if (!nextName(firstName, lastName)) {
+        return std::nullopt;
     }
     const DateType birthDate = parseDate(lines_.readLine());
     // Each field is copied out before the next read reuses the line.

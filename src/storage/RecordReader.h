@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 #include "records/DateType.h"
@@ -33,12 +34,23 @@ public:
     // The next record, or nullopt once the book has ended.
     std::optional<ExtPersonType> next();
 
+    // Reads the next record as next() would but keeps only its name key,
+    // "Last First", in `key`; false once the book has ended. Both share one
+    // reading of the name line, so a key pass and a record pass over the
+    // same bytes can never disagree.
+    bool nextKey(std::string& key);
+
     // The birth date held by a date line.
     static DateType parseDate(std::string_view line);
 
 private:
+    // Reads the name line into the two names; false once the book has ended.
+    bool nextName(std::string& firstName, std::string& lastName);
+
     LineReader lines_;
     bool ended_ = false;
+    std::string keyFirst_;  // nextKey()'s names, kept to reuse their storage
+    std::string keyLast_;
 };
 
 #endif  // ADDRESSBOOK_STORAGE_RECORDREADER_H

@@ -5,20 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace {
-
-// Eight bytes of `key` from `start` as a big-endian number, zero-padded:
-// two prefixes that differ order their keys as the keys themselves do.
-std::uint64_t prefixOf(const std::string& key, std::size_t start) {
-    std::uint64_t prefix = 0;
-    for (std::size_t i = start; i < start + 8; ++i) {
-        const auto byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0U;
-        prefix = (prefix << 8) | byte;
-    }
-    return prefix;
-}
-
-}  // namespace
+#include "tree/KeyPrefix.h"
 
 EntryTree::BulkInsert::BulkInsert(EntryTree& tree) : tree_(tree), direct_(tree.root != nullptr) {}
 
@@ -31,7 +18,8 @@ void EntryTree::BulkInsert::add(ExtPersonType entry) {
     }
     const std::string key = entry.getNameKey();
     const auto order = static_cast<std::uint32_t>(pending_.size());
-    pending_.push_back({prefixOf(key, 0), prefixOf(key, 8), new TreeNode(std::move(entry)), order});
+    pending_.push_back(
+        {keyPrefixOf(key, 0), keyPrefixOf(key, 8), tree_.newNode(std::move(entry)), order});
 }
 
 void EntryTree::BulkInsert::finish() {
@@ -63,7 +51,7 @@ void EntryTree::BulkInsert::finish() {
     const Pending* previous = nullptr;
     for (const Pending& item : pending_) {
         if (previous != nullptr && sameKey(*previous, item)) {
-            delete item.node;  // a later duplicate: insert() would drop it
+            tree_.freeNode(item.node);  // a later duplicate: insert() would drop it
             continue;
         }
         previous = &item;

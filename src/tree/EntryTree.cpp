@@ -15,7 +15,7 @@ TreeNode* EntryTree::insert(TreeNode* node, ExtPersonType entry) {
         }
         link = order < 0 ? &(*link)->left : &(*link)->right;
     }
-    *link = new TreeNode(std::move(entry));
+    *link = newNode(std::move(entry));
     return node;
 }
 
@@ -49,6 +49,6 @@ TreeNode* EntryTree::remove(TreeNode* node, std::string key) {
         return node;
     }
     *link = target->left == nullptr ? target->right : target->left;
-    delete target;
+    freeNode(target);
     return node;
 }
