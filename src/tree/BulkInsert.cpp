@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "tree/KeyPrefix.h"
+#include "tree/InsertionShape.h"
 
 EntryTree::BulkInsert::BulkInsert(EntryTree& tree) : tree_(tree), direct_(tree.root != nullptr) {}
 
@@ -26,47 +26,21 @@ void EntryTree::BulkInsert::finish() {
     if (pending_.empty()) {
         return;
     }
-    // Sort by key, and equal keys by position so the first comes first.
-    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-        if (a.keyHigh != b.keyHigh) {
-            return a.keyHigh < b.keyHigh;
-        }
-        if (a.keyLow != b.keyLow) {
-            return a.keyLow < b.keyLow;
-        }
-        if (const int order = a.node->entry.compareNameKey(b.node->entry); order != 0) {
-            return order < 0;
-        }
-        return a.order < b.order;
-    });
-
-    // One pass in key order. The stack holds the right spine of the tree
-    // built so far; a node inserted earlier than the spine's lower part
-    // becomes their parent, taking them as its left subtree.
-    auto sameKey = [](const Pending& a, const Pending& b) {
-        return a.keyHigh == b.keyHigh && a.keyLow == b.keyLow &&
-               a.node->entry.compareNameKey(b.node->entry) == 0;
+    sortKeepingFirst(
+        pending_,
+        [](const Pending& a, const Pending& b) {
+            return a.node->entry.compareNameKey(b.node->entry);
+        },
+        [this](const Pending& later) { tree_.freeNode(later.node); });
+    const InsertionShape shape = insertionShape(pending_);
+    auto nodeAt = [this](std::uint32_t position) {
+        return position == InsertionShape::kNone ? nullptr : pending_[position].node;
     };
-    std::vector<const Pending*> spine;
-    const Pending* previous = nullptr;
-    for (const Pending& item : pending_) {
-        if (previous != nullptr && sameKey(*previous, item)) {
-            tree_.freeNode(item.node);  // a later duplicate: insert() would drop it
-            continue;
-        }
-        previous = &item;
-        TreeNode* lastPopped = nullptr;
-        while (!spine.empty() && spine.back()->order > item.order) {
-            lastPopped = spine.back()->node;
-            spine.pop_back();
-        }
-        item.node->left = lastPopped;
-        if (!spine.empty()) {
-            spine.back()->node->right = item.node;
-        }
-        spine.push_back(&item);
+    for (std::uint32_t position = 0; position < pending_.size(); ++position) {
+        pending_[position].node->left = nodeAt(shape.left[position]);
+        pending_[position].node->right = nodeAt(shape.right[position]);
     }
-    tree_.root = spine.front()->node;
+    tree_.root = nodeAt(shape.root);
     pending_ = {};
     direct_ = true;  // anything added from now on goes into a populated tree
 }

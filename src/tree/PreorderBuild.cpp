@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "tree/KeyPrefix.h"
+#include "tree/InsertionShape.h"
 
 EntryTree::PreorderBuild::PreorderBuild(EntryTree& tree)
     : tree_(tree), failed_(tree.root != nullptr) {}  // only an empty tree can take a block
@@ -54,51 +54,12 @@ void EntryTree::PreorderBuild::plan() {
         const std::string_view key = keyOf(order);
         items.push_back({keyPrefixOf(key, 0), keyPrefixOf(key, 8), order});
     }
-    // By key, and equal keys by position so the first comes first.
-    std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
-        if (a.keyHigh != b.keyHigh) {
-            return a.keyHigh < b.keyHigh;
-        }
-        if (a.keyLow != b.keyLow) {
-            return a.keyLow < b.keyLow;
-        }
-        if (const int order = keyOf(a.order).compare(keyOf(b.order)); order != 0) {
-            return order < 0;
-        }
-        return a.order < b.order;
-    });
-
-    // Of equal keys the first stays, the later ones are dropped: they get
-    // no slot. The rest is one sorted run of distinct keys.
-    std::size_t kept = 0;
-    for (const Item& item : items) {
-        if (kept > 0 && items[kept - 1].keyHigh == item.keyHigh &&
-            items[kept - 1].keyLow == item.keyLow &&
-            keyOf(items[kept - 1].order) == keyOf(item.order)) {
-            continue;
-        }
-        items[kept++] = item;
-    }
-    items.resize(kept);
-
-    // BulkInsert's stack pass, over sorted positions: the stack holds the
-    // right spine built so far, and an item read earlier than the spine's
-    // lower part becomes their parent, taking them as its left subtree.
-    std::vector<std::uint32_t> left(kept, kNone);
-    std::vector<std::uint32_t> right(kept, kNone);
-    std::vector<std::uint32_t> spine;
-    for (std::uint32_t position = 0; position < kept; ++position) {
-        std::uint32_t lastPopped = kNone;
-        while (!spine.empty() && items[spine.back()].order > items[position].order) {
-            lastPopped = spine.back();
-            spine.pop_back();
-        }
-        left[position] = lastPopped;
-        if (!spine.empty()) {
-            right[spine.back()] = position;
-        }
-        spine.push_back(position);
-    }
+    sortKeepingFirst(
+        items,
+        [this](const Item& a, const Item& b) { return keyOf(a.order).compare(keyOf(b.order)); },
+        [](const Item&) {});  // a later duplicate gets no slot
+    const auto kept = static_cast<std::uint32_t>(items.size());
+    const InsertionShape shape = insertionShape(items);
 
     // Slots in pre-order. A subtree covers a range of sorted positions and
     // the same number of consecutive slots, its top first and its left
@@ -111,25 +72,23 @@ void EntryTree::PreorderBuild::plan() {
     slotOf_.assign(count, kNone);
     leftSlot_.assign(kept, kNone);
     rightSlot_.assign(kept, kNone);
-    std::vector<Step> pending{{spine.front(), 0, 0}};
-    spine = {};
+    std::vector<Step> pending{{shape.root, 0, 0}};
     while (!pending.empty()) {
         const Step step = pending.back();
         pending.pop_back();
         slotOf_[items[step.position].order] = step.slot;
-        if (left[step.position] != kNone) {
+        if (const std::uint32_t left = shape.left[step.position]; left != InsertionShape::kNone) {
             leftSlot_[step.slot] = step.slot + 1;
-            pending.push_back({left[step.position], step.low, step.slot + 1});
+            pending.push_back({left, step.low, step.slot + 1});
         }
-        if (right[step.position] != kNone) {
+        if (const std::uint32_t right = shape.right[step.position];
+            right != InsertionShape::kNone) {
             const std::uint32_t slot = step.slot + 1 + (step.position - step.low);
             rightSlot_[step.slot] = slot;
-            pending.push_back({right[step.position], step.position + 1, slot});
+            pending.push_back({right, step.position + 1, slot});
         }
     }
     items = {};
-    left = {};
-    right = {};
     try {
         tree_.reserveBlock(kept);
         reserved_ = true;
