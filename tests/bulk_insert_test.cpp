@@ -23,12 +23,6 @@ using namespace std::literals;
 using testing_support::makeEntry;
 using testing_support::TestTree;
 
-// The records of the tree in pre-order: with the keys, this fixes the shape.
-std::string recordsOf(const TestTree& tree) {
-    std::ostringstream out;
-    AddressBook::writeSubtree(tree.top(), out);
-    return out.str();
-}
 
 // Walks both trees side by side; true when every node has the same key and
 // the same children present.
@@ -76,7 +70,7 @@ void expectSameTree(const std::vector<ExtPersonType>& sequence,
         adding.finish();
     }
     EXPECT_TRUE(sameShape(oneByOne.top(), bulk.top()));
-    EXPECT_EQ(recordsOf(bulk), recordsOf(oneByOne));
+    EXPECT_EQ(bulk.records(), oneByOne.records());
     EXPECT_EQ(bulk.breadthFirst(), oneByOne.breadthFirst());
     EXPECT_EQ(bulk.depthFirst(), oneByOne.depthFirst());
     EXPECT_EQ(bulk.levels(), oneByOne.levels());

@@ -24,13 +24,6 @@ namespace {
 using testing_support::makeEntry;
 using testing_support::TestTree;
 
-// The pre-order records: with the keys they fix the shape, and they carry
-// every field, so a swapped or lost entry shows.
-std::string recordsOf(const TestTree& tree) {
-    std::ostringstream out;
-    AddressBook::writeSubtree(tree.top(), out);
-    return out.str();
-}
 
 void loadOnePass(TestTree& tree, const std::string& file) {
     std::stringbuf source(file);
@@ -42,7 +35,7 @@ void loadOnePass(TestTree& tree, const std::string& file) {
 }
 
 void expectSameTree(const TestTree& loaded, const TestTree& expected) {
-    EXPECT_EQ(recordsOf(loaded), recordsOf(expected));
+    EXPECT_EQ(loaded.records(), expected.records());
     EXPECT_EQ(loaded.depthFirst(), expected.depthFirst());
     EXPECT_EQ(loaded.breadthFirst(), expected.breadthFirst());
 }

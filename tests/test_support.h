@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/AddressBook.h"
 #include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
@@ -91,6 +92,12 @@ class TestTree : public EntryTree {
 public:
     TreeNode* top() const { return root; }
 
+    // The data-file records in pre-order: with the keys, they fix the shape.
+    std::string records() const {
+        std::ostringstream out;
+        AddressBook::writeSubtree(root, out);
+        return out.str();
+    }
     std::string depthFirst() const {
         std::ostringstream out;
         printDepthFirst(out);
