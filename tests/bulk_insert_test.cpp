@@ -23,7 +23,6 @@ using namespace std::literals;
 using testing_support::makeEntry;
 using testing_support::TestTree;
 
-
 // Walks both trees side by side; true when every node has the same key and
 // the same children present.
 ::testing::AssertionResult sameShape(const TreeNode* a, const TreeNode* b) {

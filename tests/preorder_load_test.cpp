@@ -24,7 +24,6 @@ namespace {
 using testing_support::makeEntry;
 using testing_support::TestTree;
 
-
 void loadOnePass(TestTree& tree, const std::string& file) {
     std::stringbuf source(file);
     RecordReader records(source);
