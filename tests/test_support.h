@@ -1,6 +1,7 @@
-// Small helpers shared by the unit tests: entries made from a name, a tree
-// that shows its protected parts, listings captured as text, stream buffers
-// that count what passes through them, and a fresh temporary directory.
+// Small helpers shared by the unit tests: entries made from a name, listings
+// taken apart, stream buffers that record or count what passes through
+// them, and a fresh temporary directory. The tree's own helpers are in
+// tree/tree_support.h.
 #ifndef ADDRESSBOOK_TESTS_TEST_SUPPORT_H
 #define ADDRESSBOOK_TESTS_TEST_SUPPORT_H
 
@@ -19,12 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "console/AddressBook.h"
 #include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
-#include "tree/EntryTree.h"
-#include "tree/TreeNode.h"
 
 namespace testing_support {
 
@@ -85,68 +83,6 @@ inline std::vector<std::string> lastNamesOf(const std::string& listing) {
         name = name.substr(0, name.find(", "));
     }
     return names;
-}
-
-// An entry tree that shows its root and its protected steps to the tests.
-class TestTree : public EntryTree {
-public:
-    TreeNode* top() const { return root; }
-
-    // The data-file records in pre-order: with the keys, they fix the shape.
-    std::string records() const {
-        std::ostringstream out;
-        AddressBook::writeSubtree(root, out);
-        return out.str();
-    }
-    std::string depthFirst() const {
-        std::ostringstream out;
-        printDepthFirst(out);
-        return out.str();
-    }
-    std::string breadthFirst() const {
-        std::ostringstream out;
-        printBreadthFirst(out);
-        return out.str();
-    }
-    std::string byLastName(const std::string& lastName) const {
-        std::ostringstream out;
-        printByLastName(lastName, out);
-        return out.str();
-    }
-    std::string byMonth(std::int32_t month) const {
-        std::ostringstream out;
-        printByMonth(month, out);
-        return out.str();
-    }
-    std::string byStatus(const std::string& status) const {
-        std::ostringstream out;
-        printByStatus(status, out);
-        return out.str();
-    }
-    std::string level(const TreeNode* node, int level) const {
-        std::ostringstream out;
-        printLevel(node, level, out);
-        return out.str();
-    }
-    using EntryTree::printLevel;
-
-    int levels() const { return height(root); }
-};
-
-// Inserts one entry per key (made with makeEntry) in the given order.
-inline void insertAll(EntryTree& tree, const std::vector<std::string>& lastNames) {
-    for (const std::string& last : lastNames) {
-        tree.insert(makeEntry(last));
-    }
-}
-
-// Splits "ABC" into {"A", "B", "C"}: one single-letter key per character.
-inline std::vector<std::string> lettersOf(const std::string& letters) {
-    std::vector<std::string> keys;
-    for (const char letter : letters) {
-        keys.emplace_back(1, letter);
-    }
-    return keys;
 }
 
 // A stream buffer that keeps what is written and notes the number of bytes

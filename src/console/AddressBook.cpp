@@ -6,6 +6,7 @@
 
 #include "records/ExtPersonType.h"
 #include "records/Text.h"
+#include "storage/DataFile.h"
 
 AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPath)
     : input_(in, out), out_(out), dataPath_(std::move(dataPath)) {}
@@ -25,6 +26,18 @@ int AddressBook::run() {
     writeLine(out_, "Address book saved.");
     return EXIT_SUCCESS;
 }
+
+void AddressBook::load() { loadDataFile(dataPath_, *this); }
+
+bool AddressBook::save() {
+    const DataFileResult saved = saveDataFile(dataPath_, root);
+    if (!saved.ok()) {
+        std::cerr << "Error: Could not save " << dataPath_ << ": " << saved.error << std::endl;
+    }
+    return saved.ok();
+}
+
+void AddressBook::writeSubtree(const TreeNode* node, std::ostream& out) { writeRecords(node, out); }
 
 void AddressBook::serve() {
     ExtPersonType scratch;

@@ -54,12 +54,6 @@ public:
     // once. The tree must not be used in between.
     class BulkInsert;
 
-    // Builds the same tree as BulkInsert from a sequence that can be read
-    // twice, keys first and entries second, and lays the nodes out in one
-    // block in pre-order, the order the walks visit them in. See
-    // PreorderBuild.h.
-    class PreorderBuild;
-
 protected:
     // The steps under a subtree top: each returns the subtree's new top,
     // which the caller writes back into the link it came down.

@@ -3,7 +3,7 @@
 //
 // A node owns its entry and nothing else: destroying a node never follows or
 // frees its children. Nodes are created and freed only by the tree that
-// holds them (TreeBase), on the heap or in the tree's node block.
+// holds them (TreeBase).
 #ifndef ADDRESSBOOK_TREE_TREENODE_H
 #define ADDRESSBOOK_TREE_TREENODE_H
 

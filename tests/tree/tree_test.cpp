@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeNode.h"
+#include "tree/tree_support.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "console/AddressBook.h"
 #include "records/ExtPersonType.h"
 #include "test_support.h"
 #include "tree/BulkInsert.h"
 #include "tree/TreeNode.h"
+#include "tree/tree_support.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "console/AddressBook.h"
 #include "records/ExtPersonType.h"
 #include "test_support.h"
 #include "tree/BulkInsert.h"
 #include "tree/TreeNode.h"
+#include "tree/tree_support.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST(TreeDeepChain, MillionEntriesInNameOrder) {
 
             CountingBuffer counter(kRecordSize);
             std::ostream out(&counter);
-            AddressBook::writeSubtree(tree->top(), out);
+            testing_support::writeRecordsOf(tree->top(), out);
             EXPECT_EQ(counter.bytes(), std::uint64_t{kRecordSize} * kChain);
             EXPECT_EQ(counter.lineFeeds(), std::uint64_t{8} * kChain);
             EXPECT_EQ(counter.head().substr(0, 14), numberOf(0) + " Chain\n");
@@ -226,8 +226,8 @@ TEST(TreeDeepChain, OneByOneInsertionAtDepth) {
         EXPECT_EQ(oneByOne.levels(), kInsertChain);
         std::ostringstream a;
         std::ostringstream b;
-        AddressBook::writeSubtree(oneByOne.top(), a);
-        AddressBook::writeSubtree(bulk.top(), b);
+        testing_support::writeRecordsOf(oneByOne.top(), a);
+        testing_support::writeRecordsOf(bulk.top(), b);
         EXPECT_TRUE(a.str() == b.str()) << (ascending ? "ascending" : "descending");
         EXPECT_EQ(a.str().size(), kRecordSize * kInsertChain);
         EXPECT_TRUE(oneByOne.breadthFirst() == bulk.breadthFirst());
