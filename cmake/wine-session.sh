@@ -1,0 +1,25 @@
+#!/bin/sh
+# Gets the build's wine prefix ready for the tests: a persistent wineserver
+# and a booted prefix. Safe to run again; the configure step of the windows
+# preset runs it, and `wineserver -k` (same WINEPREFIX) stops the server.
+#
+# Both run with their streams on /dev/null: otherwise the helper processes
+# that the first wine program starts keep that program's output pipes
+# open, and whoever reads them (ctest, test discovery) waits until its
+# timeout. With the server up a run takes tens of milliseconds instead of
+# seconds.
+set -eu
+here=$(dirname "$0")
+: "${ADDRESSBOOK_WINEPREFIX:=$(cd "$here/.." && pwd)/build/windows/wine}"
+export WINEPREFIX="$ADDRESSBOOK_WINEPREFIX"
+export WINEDEBUG=-all
+if [ -n "${TMPDIR:-}" ] && [ ! -d "$TMPDIR" ]; then
+  export TMPDIR=/tmp
+fi
+mkdir -p "$(dirname "$WINEPREFIX")"
+# Exits at once, unsuccessfully, when this prefix has its server already.
+# setsid: the server outlives the shell or job that started it.
+setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+# A new prefix prints "created the configuration directory" at its first
+# run; booting it here keeps that out of the tests' standard error.
+wineboot </dev/null >/dev/null 2>&1
