@@ -17,6 +17,9 @@
 #include <ostream>
 #include <string>
 
+#include "platform/NewFile.h"
+#include "platform/Status.h"
+
 class AtomicFile {
 public:
     explicit AtomicFile(std::string targetPath);
@@ -43,13 +46,14 @@ public:
 private:
     class Buffer;
 
-    // Records the failure of `what` with the current errno; returns false.
-    bool fail(const char* what);
+    // Records the failure of `what` for the reason `status` gives, throws
+    // the temporary file away and returns false.
+    bool fail(const char* what, const Status& status);
     void discard();
 
     std::string targetPath_;
     std::string tempPath_;
-    int fd_ = -1;
+    NewFile file_;
     std::unique_ptr<Buffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
     std::string error_;
