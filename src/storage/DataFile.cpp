@@ -14,7 +14,9 @@
 DataFileResult loadDataFile(const std::string& path, EntryTree& tree) {
     std::filebuf file;
     // Nothing is read from a buffer that failed to open: an empty book.
-    file.open(path, std::ios::in);
+    // Binary: LineReader handles the line ends itself, and a text-mode
+    // read would end the book at the first Ctrl-Z byte on some platforms.
+    file.open(path, std::ios::in | std::ios::binary);
     RecordReader records(file);
     EntryTree::BulkInsert entries(tree);
     while (std::optional<ExtPersonType> entry = records.next()) {
