@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +19,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "line_ends.h"
+#include "process_windows.h"
 
 #ifndef ADDRESSBOOK_PATH
 #error "ADDRESSBOOK_PATH must name the addressbook executable"
@@ -34,6 +40,7 @@ namespace {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+#ifndef _WIN32
 std::vector<std::string> launcherWords() {
     std::vector<std::string> words;
     const char* launcher = std::getenv("ADDRESSBOOK_LAUNCHER");
@@ -272,8 +279,18 @@ Spawner& spawner() {
 // Started during static initialisation, while the test process is small.
 [[maybe_unused]] const Spawner& kStartedEarly = spawner();
 
+#endif  // _WIN32
+
 }  // namespace
 
+#ifdef _WIN32
+// A Windows process has no signals: it always ends with an exit code.
+bool RunResult::exited() const { return true; }
+
+int RunResult::exitCode() const { return waitStatus; }
+
+std::string RunResult::howItEnded() const { return "exit code " + std::to_string(waitStatus); }
+#else
 bool RunResult::exited() const { return WIFEXITED(waitStatus); }
 
 int RunResult::exitCode() const { return exited() ? WEXITSTATUS(waitStatus) : -1; }
@@ -287,15 +304,25 @@ std::string RunResult::howItEnded() const {
     }
     return "wait status " + std::to_string(waitStatus);
 }
+#endif
 
 Sandbox::Sandbox() {
-    std::string pattern = (fs::temp_directory_path() / "addressbook-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        fail("mkdtemp");
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+        const fs::path candidate = base / ("addressbook-e2e-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            root_ = candidate.string();
+        }
     }
-    root_ = pattern;
-    work_ = root_ + "/work";
-    if (::mkdir(work_.c_str(), 0755) != 0) {
+    if (root_.empty()) {
+        fail("create a temporary directory under " + base.string());
+    }
+    work_ = (fs::path(root_) / "work").string();
+    std::error_code error;
+    if (!fs::create_directory(work_, error)) {
         fail("mkdir " + work_);
     }
 }
@@ -305,28 +332,46 @@ Sandbox::~Sandbox() {
     fs::remove_all(root_, ignored);
 }
 
-std::string Sandbox::dataPath() const { return work_ + "/data.txt"; }
+std::string Sandbox::dataPath() const { return (fs::path(work_) / "data.txt").string(); }
 
 void Sandbox::writeData(std::string_view bytes, mode_t mode) {
+    writeRawData(testing_support::platformText(bytes), mode);
+}
+
+void Sandbox::writeRawData(std::string_view bytes, mode_t mode) {
     writeFile(dataPath(), bytes);
-    if (::chmod(dataPath().c_str(), mode) != 0) {
+    // On Windows only the owner's write bit counts: without it, read-only.
+    std::error_code error;
+    fs::permissions(dataPath(), static_cast<fs::perms>(mode), error);
+    if (error) {
         fail("chmod data.txt");
     }
 }
 
 void Sandbox::makeDataDirectory(std::string_view bytes) {
-    if (::mkdir(dataPath().c_str(), 0755) != 0) {
+    std::error_code error;
+    if (!fs::create_directory(dataPath(), error)) {
         fail("mkdir data.txt");
     }
-    writeFile(dataPath() + "/keep", bytes);
+    writeFile((fs::path(dataPath()) / "keep").string(), bytes);
 }
 
 RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
-    const std::string in = root_ + "/stdin";
-    const std::string out = root_ + "/stdout";
-    const std::string err = root_ + "/stderr";
-    writeFile(in, input);
+    const std::string in = (fs::path(root_) / "stdin").string();
+    const std::string out = (fs::path(root_) / "stdout").string();
+    const std::string err = (fs::path(root_) / "stderr").string();
+    // What a user types ends each line as the platform's console does.
+    writeFile(in, testing_support::platformText(input));
 
+    RunResult result;
+#ifdef _WIN32
+    if (options.fileSizeLimit) {
+        ADD_FAILURE() << "Windows has no file-size limit for a process";
+    }
+    const ProcessEnd end = runWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, work_, in, out, err);
+    result.waitStatus = end.exitCode;
+    result.peakRssKiB = end.peakRssKiB;
+#else
     Launch launch{
         work_,
         in,
@@ -337,28 +382,45 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
         launcherWords()};
     launch.argv.emplace_back(ADDRESSBOOK_PATH);
 
-    RunResult result;
     if (!spawner().run(launch, result.waitStatus, result.peakRssKiB)) {
         throw std::runtime_error("could not start the program: the spawner has gone");
     }
-    result.out = readFile(out).value_or("");
-    result.err = readFile(err).value_or("");
-    ::unlink(in.c_str());
-    ::unlink(out.c_str());
-    ::unlink(err.c_str());
+#endif
+    result.rawOut = readFile(out).value_or("");
+    result.rawErr = readFile(err).value_or("");
+    std::error_code ignored;
+    fs::remove(in, ignored);
+    fs::remove(out, ignored);
+    fs::remove(err, ignored);
 
-    struct stat info {};
-    if (::lstat(dataPath().c_str(), &info) == 0) {
-        result.dataMode = info.st_mode & 07777;
-        result.dataIsDirectory = S_ISDIR(info.st_mode);
-        if (S_ISREG(info.st_mode)) {
-            result.data = readFile(dataPath());
+    const fs::file_status status = fs::symlink_status(dataPath(), ignored);
+    if (fs::exists(status)) {
+        result.dataMode = static_cast<mode_t>(status.permissions() & fs::perms::mask);
+        result.dataIsDirectory = fs::is_directory(status);
+        if (fs::is_regular_file(status)) {
+            result.rawData = readFile(dataPath());
         }
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
         result.files.push_back(entry.path().filename().string());
     }
     std::sort(result.files.begin(), result.files.end());
+
+    // Every line end the program wrote must be the platform's; the tests
+    // then compare the text with '\n' line ends.
+    const auto text = [](const char* what, const std::string& bytes, std::string& into) {
+        if (!testing_support::fromPlatformText(bytes, into)) {
+            ADD_FAILURE() << what << " has a line end the platform does not write: \""
+                          << escaped(bytes.substr(0, 2000)) << "\"";
+            into = bytes;
+        }
+    };
+    text("standard output", result.rawOut, result.out);
+    text("standard error", result.rawErr, result.err);
+    if (result.rawData) {
+        result.data.emplace();
+        text("data.txt", *result.rawData, *result.data);
+    }
     return result;
 }
 
@@ -371,10 +433,18 @@ RunResult runOnce(const std::optional<std::string>& data, std::string_view input
     return sandbox.run(input, options);
 }
 
-bool underLauncher() { return !launcherWords().empty(); }
+bool underLauncher() {
+#ifdef _WIN32
+    return false;
+#else
+    return !launcherWords().empty();
+#endif
+}
 
 bool measuresMemory() {
-#ifdef ADDRESSBOOK_E2E_SANITIZED
+#if defined(ADDRESSBOOK_E2E_SANITIZED) || defined(_WIN32)
+    // Sanitizer shadow memory, or wine's working-set figures, would swamp
+    // the program's own peak.
     return false;
 #else
     return !underLauncher();

@@ -7,7 +7,8 @@
 //
 // Runs are forked from a small helper process started with the test
 // program, so that a run's peak RSS is the program's own and not inflated
-// by the pages of the test process it would otherwise share.
+// by the pages of the test process it would otherwise share. On Windows
+// the test process starts each run itself (process_windows.h).
 //
 // ADDRESSBOOK_LAUNCHER, when set, is a space-separated command put in front
 // of the program (for instance a valgrind command line). Memory figures are
@@ -25,7 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "line_ends.h"
+
 namespace e2e {
+
+using testing_support::platformText;
 
 // How the child process is set up, beyond its standard input.
 struct RunOptions {
@@ -37,12 +42,18 @@ struct RunOptions {
     mode_t umask = 022;
 };
 
-// Everything one run of the program gave.
+// Everything one run of the program gave. out, err and data are the text
+// with '\n' line ends; on Windows, where the program ends every line with
+// CR LF, the run fails its test if any line end lacks the CR. The raw
+// fields hold the bytes as written.
 struct RunResult {
     std::string out;                  // standard output, every byte
     std::string err;                  // standard error, every byte
-    int waitStatus = 0;               // as returned by wait4
+    int waitStatus = 0;               // as returned by wait4; the exit code on Windows
     std::optional<std::string> data;  // data.txt, when it is a regular file
+    std::string rawOut;
+    std::string rawErr;
+    std::optional<std::string> rawData;
     bool dataIsDirectory = false;     // data.txt is a directory
     std::optional<mode_t> dataMode;   // permission bits of data.txt, if any
     std::vector<std::string> files;   // names in the working directory, sorted
@@ -73,8 +84,11 @@ public:
     // The path of data.txt inside work().
     std::string dataPath() const;
 
-    // Makes data.txt a regular file holding exactly `bytes`.
+    // Makes data.txt a regular file holding the text `bytes`, its line ends
+    // the platform's (CR LF on Windows).
     void writeData(std::string_view bytes, mode_t mode = 0644);
+    // Makes data.txt a regular file holding exactly `bytes`.
+    void writeRawData(std::string_view bytes, mode_t mode = 0644);
     // Makes data.txt a directory holding one file, "keep", with `bytes`.
     void makeDataDirectory(std::string_view bytes = "inside\n");
 
