@@ -1,0 +1,83 @@
+// What Windows does in place of the POSIX cases: a book that cannot be
+// replaced because another process holds it open or it is read-only, and
+// Ctrl-Z, the console's end of input.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
+                 7,     4,     1990,       "555-0101", "friend"};
+const Entry kBob = person("Bob", "Moe");
+
+// Standard error is the one line of a save whose replacing step failed.
+testing::AssertionResult replaceFailedLine(const std::string& err) {
+    const std::string start = "Error: Could not save data.txt: rename: ";
+    if (err.starts_with(start) && err.size() > start.size() + 1 &&
+        err.find('\n') == err.size() - 1) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "standard error: \"" << escaped(err) << "\"";
+}
+
+// The old book, whole, and nothing else in the directory.
+void expectOldBookKept(const RunResult& run) {
+    EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
+    EXPECT_TRUE(replaceFailedLine(run.err));
+    EXPECT_EQ(run.rawData, platformText(record(kAnn)));
+    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"}) << "temporary file left behind";
+}
+
+TEST(WindowsSave, ABookHeldOpenByAnotherProgramIsNotReplaced) {
+    // Another program reads the book and lets others read it, but not
+    // delete or rename it: MoveFileExW cannot replace it.
+    Sandbox sandbox;
+    sandbox.writeData(record(kAnn));
+    const HANDLE held =
+        ::CreateFileW(std::filesystem::path(sandbox.dataPath()).c_str(), GENERIC_READ,
+                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const RunResult run = sandbox.run(add(kBob) + "1\n8\n");
+    ::CloseHandle(held);
+    EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + blocks({kAnn, kBob}) + menu());
+    expectOldBookKept(run);
+}
+
+TEST(WindowsSave, AReadOnlyBookIsNotReplaced) {
+    // Windows refuses to replace a read-only file (wine alone would
+    // replace it); the book stays as it was, and so does its attribute.
+    Sandbox sandbox;
+    sandbox.writeData(record(kAnn), 0444);
+    const RunResult run = sandbox.run(add(kBob) + "8\n");
+    EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu());
+    expectOldBookKept(run);
+    EXPECT_EQ(run.dataMode, 0444U);
+    std::filesystem::permissions(sandbox.dataPath(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+TEST(WindowsConsole, CtrlZAtTheStartOfALineEndsTheInput) {
+    // The console's Ctrl-D: the rest of the input is never read, and the
+    // book is saved as at any other end of input.
+    const std::vector<std::string> afterwards = {"", "1\n8\n", add(kBob)};
+    for (const std::string& rest : afterwards) {
+        const RunResult run = runOnce(std::nullopt, add(kAnn) + "\x1a\n" + rest);
+        EXPECT_TRUE(cleanRun(run));
+        EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu()));
+        EXPECT_EQ(run.data, record(kAnn));
+    }
+}
+
+}  // namespace
+}  // namespace e2e
+
+#endif  // _WIN32
