@@ -10,4 +10,7 @@ export WINEDEBUG=-all
 if [ -n "${TMPDIR:-}" ] && [ ! -d "$TMPDIR" ]; then
   export TMPDIR=/tmp
 fi
+# After a reboot or `wineserver -k` the first run would start the server
+# and wine's services itself, holding the caller's pipes open.
+ADDRESSBOOK_WINEPREFIX="$WINEPREFIX" "$here/wine-session.sh"
 exec wine "$@"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Gets the build's wine prefix ready for the tests: a persistent wineserver
-# and a booted prefix. Safe to run again; the configure step of the windows
-# preset runs it, and `wineserver -k` (same WINEPREFIX) stops the server.
+# and a booted prefix. Takes a few milliseconds when both are there already;
+# the configure step of the windows preset and every wine-run.sh run it.
+# `wineserver -k` (same WINEPREFIX) stops the server.
 #
 # Both run with their streams on /dev/null: otherwise the helper processes
 # that the first wine program starts keep that program's output pipes
@@ -19,7 +20,10 @@ fi
 mkdir -p "$(dirname "$WINEPREFIX")"
 # Exits at once, unsuccessfully, when this prefix has its server already.
 # setsid: the server outlives the shell or job that started it.
-setsid wineserver -p </dev/null >/dev/null 2>&1 || true
-# A new prefix prints "created the configuration directory" at its first
-# run; booting it here keeps that out of the tests' standard error.
-wineboot </dev/null >/dev/null 2>&1
+if setsid wineserver -p </dev/null >/dev/null 2>&1; then
+  # A new server: start wine's own services here, so no program the tests
+  # capture is their parent. A new prefix also prints "created the
+  # configuration directory" at its first run; booting keeps that out of
+  # the tests' standard error.
+  wineboot </dev/null >/dev/null 2>&1
+fi

@@ -27,8 +27,8 @@ NewFile::~NewFile() {
 
 Status NewFile::create(const std::string& prefix, std::string& path) {
     std::random_device seed;
-    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32U) ^
-                           ::GetCurrentProcessId() ^ ::GetTickCount64());
+    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32U) ^ ::GetCurrentProcessId() ^
+                           ::GetTickCount64());
     std::uniform_int_distribution<std::size_t> pick(0, kNameCharacters.size() - 1);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = prefix;

@@ -54,10 +54,10 @@ struct RunResult {
     std::string rawOut;
     std::string rawErr;
     std::optional<std::string> rawData;
-    bool dataIsDirectory = false;     // data.txt is a directory
-    std::optional<mode_t> dataMode;   // permission bits of data.txt, if any
-    std::vector<std::string> files;   // names in the working directory, sorted
-    long peakRssKiB = 0;              // ru_maxrss of the child
+    bool dataIsDirectory = false;    // data.txt is a directory
+    std::optional<mode_t> dataMode;  // permission bits of data.txt, if any
+    std::vector<std::string> files;  // names in the working directory, sorted
+    long peakRssKiB = 0;             // ru_maxrss of the child
 
     bool exited() const;
     // The exit code, or -1 when the process did not exit normally.

@@ -9,7 +9,8 @@
 namespace e2e {
 namespace {
 
-const Entry kAnn{"Ann", "Lee", "Elm\x1aRoad", "Oak\rdale", "CA", "987", 7, 4, 1990, "555\x1a", "friend"};
+const Entry kAnn{"Ann", "Lee", "Elm\x1aRoad", "Oak\rdale", "CA",    "987",
+                 7,     4,     1990,          "555\x1a",   "friend"};
 const Entry kBob = person("Bob", "Moe");
 
 TEST(LineEnds, ABookWithLineFeedsOnlyLoadsAndIsSavedInThePlatformsForm) {

@@ -54,7 +54,8 @@ TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
 
 TEST(Persistence, AnExistingDataFileKeepsItsPermissionBits) {
 #ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: Windows files have no permission bits (see WindowsSave.AReadOnlyBookIsNotReplaced)";
+    GTEST_SKIP() << "POSIX only: Windows files have no permission bits (see "
+                    "WindowsSave.AReadOnlyBookIsNotReplaced)";
 #endif
     for (const mode_t mode : {0600, 0640, 0604, 0444}) {
         SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);

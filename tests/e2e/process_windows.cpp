@@ -41,7 +41,8 @@ HANDLE openStream(const std::filesystem::path& path, bool forWriting) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     return ::CreateFileW(path.c_str(), forWriting ? GENERIC_WRITE : GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
-                         forWriting ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         forWriting ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
 }
 
 std::filesystem::path testProgramDirectory() {
@@ -83,8 +84,8 @@ ProcessEnd runWindowsProcess(const std::string& program, const std::string& work
     std::wstring commandLine = L"\"" + executable.wstring() + L"\"";
     const std::wstring directory = std::filesystem::path(work).wstring();
     PROCESS_INFORMATION process{};
-    if (::CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                         nullptr, directory.c_str(), &startup, &process) == 0) {
+    if (::CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         directory.c_str(), &startup, &process) == 0) {
         fail("start " + executable.string());
     }
     const Handle processHandle(process.hProcess);

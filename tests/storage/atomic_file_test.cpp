@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/AtomicFile.h"
 #include "line_ends.h"
+#include "storage/AtomicFile.h"
 #include "test_support.h"
 
 namespace {
@@ -52,7 +52,8 @@ TEST(AtomicFile, CommitReplacesTheWholeFileAndLeavesNoTemporary) {
         AtomicFile file(target);
         EXPECT_TRUE(commitContent(file, content)) << file.error();
         EXPECT_TRUE(file.error().empty());
-        EXPECT_TRUE(readFile(target) == platformText(content)) << "content of " << content.size() << " bytes";
+        EXPECT_TRUE(readFile(target) == platformText(content))
+            << "content of " << content.size() << " bytes";
         EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
     }
 }

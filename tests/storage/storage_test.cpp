@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "line_ends.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
 #include "storage/LineReader.h"
 #include "storage/RecordReader.h"
-#include "line_ends.h"
 #include "test_support.h"
 
 namespace {
