@@ -15,7 +15,10 @@ constexpr std::string_view kNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
 
-HANDLE osHandle(int handle) { return reinterpret_cast<HANDLE>(::_get_osfhandle(handle)); }
+// The C runtime hands the handle out as an integer.
+HANDLE osHandle(int handle) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
+}
 
 }  // namespace
 
