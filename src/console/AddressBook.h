@@ -5,6 +5,11 @@
 // the end of the input, and saves the book back. A save replaces the data
 // file as a whole or, if it fails, leaves the old one untouched; the
 // failure is reported on standard error and makes run() return failure.
+// A book that cannot be loaded whole, or that another session holds, is
+// reported the same way, before anything is printed on the console, and
+// the session ends there: nothing is saved. Running out of memory during
+// the dialogue ends it as the end of the input does, with
+// "Error: Out of memory" on standard error and failure from run().
 // The address book owns every entry; destroying it frees them all.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
@@ -15,6 +20,8 @@
 #include <string>
 
 #include "console/ConsoleInput.h"
+#include "storage/BookFile.h"
+#include "storage/DataFile.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeNode.h"
 
@@ -26,12 +33,13 @@ public:
                          std::string dataPath = "data.txt");
 
     // The whole life of a session. Returns EXIT_SUCCESS, or EXIT_FAILURE
-    // when the book could not be saved.
+    // when the book could not be loaded or saved or memory ran out.
     int run();
 
-    // Adds every record of the data file. A missing or unreadable file is
-    // an empty book; nothing is printed.
-    void load();
+    // Takes the hold on the book and adds every record of the data file. A
+    // missing file is an empty book. On failure reports on standard error
+    // and returns false.
+    bool load();
 
     // Writes the book to the data file in pre-order, so the next load()
     // rebuilds the same tree. On failure reports on standard error, leaves
@@ -46,9 +54,13 @@ private:
     // The menu loop; returns when the user leaves or the input ends.
     void serve();
 
+    // "Error: ..." on standard error for a failed load or save.
+    void reportFailure(const char* what, const DataFileResult& result) const;
+
     ConsoleInput input_;
     std::ostream& out_;
     std::string dataPath_;
+    BookFile file_;
 };
 
 #endif  // ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H

@@ -2,22 +2,44 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <istream>
+#include <ostream>
 
 #include "console/AddressBook.h"
+#include "console/StandardInputBuffer.h"
+#include "console/StandardOutputBuffer.h"
 #include "platform/Signals.h"
+#include "platform/StandardStreams.h"
 
 int main() {
-    // A file-size limit must fail the save's write, which keeps the old
-    // data file, rather than kill the process halfway.
+    guardStandardStreams();
+    // A hang-up or termination request ends the dialogue as the end of the
+    // input does, so the book is saved; one that comes during the load or
+    // the save waits for it to finish.
+    holdTerminationRequests();
+    // A reader of standard output that has gone, or a file-size limit,
+    // must fail a write, which is then reported, rather than kill the
+    // process halfway.
+    ignoreBrokenPipe();
     ignoreFileSizeSignal();
-    // The console is only ever used through the C++ streams.
-    std::ios::sync_with_stdio(false);
+
+    StandardInputBuffer inBuffer;
+    StandardOutputBuffer outBuffer;
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer);
+    int status = EXIT_FAILURE;
     try {
-        AddressBook book;
-        return book.run();
+        AddressBook book(in, out);
+        status = book.run();
     } catch (const std::exception& error) {
-        std::cout.flush();
+        out.flush();
         std::cerr << "Error: " << error.what() << std::endl;
-        return EXIT_FAILURE;
     }
+    out.flush();
+    if (!outBuffer.failure().ok()) {
+        std::cerr << "Error: Could not write to standard output: " << outBuffer.failure().reason()
+                  << std::endl;
+        status = EXIT_FAILURE;
+    }
+    return status;
 }

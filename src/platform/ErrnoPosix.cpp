@@ -5,7 +5,7 @@
 
 Status errnoStatus(int error) {
     Status::Kind kind = Status::Kind::kOther;
-    if (error == ENOENT || error == ENOTDIR) {
+    if (error == ENOENT) {
         kind = Status::Kind::kNotFound;
     } else if (error == EWOULDBLOCK || error == EAGAIN) {
         kind = Status::Kind::kInUse;

@@ -5,9 +5,8 @@
 
 #include "platform/Status.h"
 
-// A failed Status for the error number `error`: ENOENT and ENOTDIR are
-// kNotFound, EWOULDBLOCK is kInUse, everything else kOther; the reason is
-// strerror's text.
+// A failed Status for the error number `error`: ENOENT is kNotFound, EWOULDBLOCK is kInUse,
+// everything else kOther; the reason is strerror's text.
 Status errnoStatus(int error);
 
 #endif  // ADDRESSBOOK_PLATFORM_ERRNOPOSIX_H

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Status.h"
 
@@ -23,6 +24,10 @@ Status renameFile(const std::string& from, const std::string& to);
 // Removes the file `path` names (not a directory). A missing file fails
 // with kNotFound.
 Status removeFile(const std::string& path);
+
+// Sets `names` to the names in `directory`, "." and ".." left out, in no
+// particular order.
+Status listDirectory(const std::string& directory, std::vector<std::string>& names);
 
 // Makes the directory's list of names durable on the storage device, so a
 // rename inside it survives a crash. A file system that cannot flush a

@@ -1,9 +1,11 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/ErrnoPosix.h"
 #include "platform/FileSystem.h"
@@ -31,6 +33,27 @@ Status renameFile(const std::string& from, const std::string& to) {
 Status removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0) {
         return errnoStatus(errno);
+    }
+    return {};
+}
+
+Status listDirectory(const std::string& directory, std::vector<std::string>& names) {
+    DIR* stream = ::opendir(directory.c_str());
+    if (stream == nullptr) {
+        return errnoStatus(errno);
+    }
+    names.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    const int error = errno;  // readdir's end and its failure differ only here
+    ::closedir(stream);
+    if (error != 0) {
+        return errnoStatus(error);
     }
     return {};
 }

@@ -1,8 +1,10 @@
 #include "storage/AtomicFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <streambuf>
 #include <utility>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/LineEnd.h"
@@ -10,6 +12,12 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kUniqueLength = 6;  // the characters NewFile::create() adds
+
+bool isUniqueCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 }  // namespace
 
@@ -81,7 +89,8 @@ AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPat
 AtomicFile::~AtomicFile() { discard(); }
 
 bool AtomicFile::open() {
-    if (const Status created = file_.create(targetPath_ + ".tmp-", tempPath_); !created.ok()) {
+    const std::string prefix = targetPath_ + std::string(kTemporaryInfix);
+    if (const Status created = file_.create(prefix, tempPath_); !created.ok()) {
         return fail("create a temporary file", created);
     }
     buffer_ = std::make_unique<Buffer>(file_);
@@ -97,6 +106,11 @@ bool AtomicFile::commit() {
     }
     if (const Status drained = buffer_->drain(); !drained.ok()) {
         return fail("write", drained);
+    }
+    if (!stream_->good()) {
+        // A writer that failed without a failed write, such as a record
+        // whose formatting threw: the file would be incomplete.
+        return fail("write", Status(Status::Kind::kOther, "the records were not all written"));
     }
     // The bits of the file it replaces, or, if there is none yet, those that
     // creating it would give under the umask.
@@ -119,6 +133,33 @@ bool AtomicFile::commit() {
         return fail("flush the directory", synced);
     }
     return true;
+}
+
+bool AtomicFile::isTemporaryName(std::string_view name, std::string_view targetName) {
+    if (name.size() != targetName.size() + kTemporaryInfix.size() + kUniqueLength ||
+        !name.starts_with(targetName)) {
+        return false;
+    }
+    name.remove_prefix(targetName.size());
+    if (!name.starts_with(kTemporaryInfix)) {
+        return false;
+    }
+    name.remove_prefix(kTemporaryInfix.size());
+    return std::all_of(name.begin(), name.end(), isUniqueCharacter);
+}
+
+void AtomicFile::removeLeftovers(const std::string& targetPath) {
+    const std::string directory = directoryOf(targetPath);
+    const std::string targetName = fileNameOf(targetPath);
+    std::vector<std::string> names;
+    if (!listDirectory(directory, names).ok()) {
+        return;
+    }
+    for (const std::string& name : names) {
+        if (isTemporaryName(name, targetName)) {
+            (void)removeFile(directory + "/" + name);
+        }
+    }
 }
 
 bool AtomicFile::fail(const char* what, const Status& status) {

@@ -8,6 +8,10 @@
 // without a successful commit(), the temporary file is removed and error()
 // says what went wrong.
 //
+// The temporary file is named after the target: "<target>.tmp-" and six
+// characters from A-Z, a-z and 0-9. A save killed before its rename leaves
+// one behind; removeLeftovers() clears them, and only them.
+//
 // stream() is a text stream: each newline written to it reaches the file
 // as the platform's line end (platform/LineEnd.h), every other byte as it
 // is. Writes are gathered in a large buffer. Flushing stream() (each line end
@@ -18,6 +22,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/NewFile.h"
 #include "platform/Status.h"
@@ -40,6 +45,14 @@ public:
     // renames it over the target and flushes the directory. False on
     // failure of any step, including any earlier write.
     bool commit();
+
+    // True when `name` is that of a temporary file for a target named
+    // `targetName` (both without a directory).
+    static bool isTemporaryName(std::string_view name, std::string_view targetName);
+
+    // Removes every temporary file for `targetPath` left in its directory.
+    // Removal is best effort: a leftover that cannot be removed stays.
+    static void removeLeftovers(const std::string& targetPath);
 
     // Why the last step failed: the failing operation and the system's
     // reason. Empty while nothing has failed.

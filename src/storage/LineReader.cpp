@@ -35,6 +35,7 @@ std::string_view LineReader::readLine() {
         if (begin_ == end_ && !refill()) {
             atEnd_ = true;
             failed_ = !extracted;
+            lineCount_ += extracted ? 1 : 0;
             return spill_;
         }
         const char* start = block_.get() + begin_;
@@ -43,6 +44,7 @@ std::string_view LineReader::readLine() {
         if (newline != nullptr) {
             auto length = static_cast<std::size_t>(newline - start);
             begin_ += length + 1;
+            ++lineCount_;
             if (spill_.empty() && !extracted) {
                 if (kLineEndHasCarriageReturn && length > 0 && start[length - 1] == '\r') {
                     --length;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace e2e {
 
@@ -63,15 +64,28 @@ std::filesystem::path testProgramDirectory() {
 
 }  // namespace
 
-ProcessEnd runWindowsProcess(const std::string& program, const std::string& work,
-                             const std::string& in, const std::string& out,
-                             const std::string& err) {
+WindowsProcess startWindowsProcess(const std::string& program, const std::string& work,
+                                   const std::string* in, const std::string& out,
+                                   const std::string& err) {
     const std::filesystem::path executable =
         (testProgramDirectory() / std::filesystem::path(program)).lexically_normal();
-    const Handle input(openStream(in, false));
+    HANDLE pipeRead = nullptr;
+    HANDLE pipeWrite = nullptr;
+    if (in == nullptr) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (::CreatePipe(&pipeRead, &pipeWrite, &inherit, 0) == 0) {
+            fail("CreatePipe");
+        }
+        // Only the child's end is inherited.
+        ::SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, 0);
+    }
+    const Handle input(in != nullptr ? openStream(*in, false) : pipeRead);
     const Handle output(openStream(out, true));
     const Handle error(openStream(err, true));
     if (!input.valid() || !output.valid() || !error.valid()) {
+        if (pipeWrite != nullptr) {
+            ::CloseHandle(pipeWrite);
+        }
         fail("open the standard streams of the program");
     }
 
@@ -83,27 +97,66 @@ ProcessEnd runWindowsProcess(const std::string& program, const std::string& work
     startup.hStdError = error.get();
     std::wstring commandLine = L"\"" + executable.wstring() + L"\"";
     const std::wstring directory = std::filesystem::path(work).wstring();
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION started{};
     if (::CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         directory.c_str(), &startup, &process) == 0) {
+                         directory.c_str(), &startup, &started) == 0) {
+        if (pipeWrite != nullptr) {
+            ::CloseHandle(pipeWrite);
+        }
         fail("start " + executable.string());
     }
-    const Handle processHandle(process.hProcess);
-    const Handle threadHandle(process.hThread);
-    if (::WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0) {
+    ::CloseHandle(started.hThread);
+    return WindowsProcess{started.hProcess, pipeWrite, started.dwProcessId};
+}
+
+ProcessEnd waitForWindowsProcess(WindowsProcess& process) {
+    closeWindowsPipe(process);
+    ProcessEnd end;
+    if (process.process == nullptr) {
+        return end;
+    }
+    const Handle handle(std::exchange(process.process, nullptr));
+    if (::WaitForSingleObject(handle.get(), INFINITE) != WAIT_OBJECT_0) {
         fail("wait for the program");
     }
-    ProcessEnd end;
     DWORD exitCode = 0;
-    if (::GetExitCodeProcess(process.hProcess, &exitCode) == 0) {
+    if (::GetExitCodeProcess(handle.get(), &exitCode) == 0) {
         fail("GetExitCodeProcess");
     }
     end.exitCode = static_cast<int>(exitCode);
     PROCESS_MEMORY_COUNTERS memory{};
-    if (::GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory) != 0) {
+    if (::GetProcessMemoryInfo(handle.get(), &memory, sizeof memory) != 0) {
         end.peakRssKiB = static_cast<long>(memory.PeakWorkingSetSize / 1024);
     }
     return end;
+}
+
+bool windowsProcessEnded(const WindowsProcess& process) {
+    return process.process == nullptr || ::WaitForSingleObject(process.process, 0) == WAIT_OBJECT_0;
+}
+
+void killWindowsProcess(WindowsProcess& process) {
+    if (process.process != nullptr) {
+        ::TerminateProcess(process.process, 137);
+    }
+}
+
+bool writeWindowsPipe(WindowsProcess& process, std::string_view bytes) {
+    while (!bytes.empty() && process.input != nullptr) {
+        DWORD written = 0;
+        if (::WriteFile(process.input, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                        nullptr) == 0) {
+            return false;  // the program has stopped reading: it has ended
+        }
+        bytes.remove_prefix(written);
+    }
+    return process.input != nullptr;
+}
+
+void closeWindowsPipe(WindowsProcess& process) {
+    if (process.input != nullptr) {
+        ::CloseHandle(std::exchange(process.input, nullptr));
+    }
 }
 
 }  // namespace e2e
