@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/ErrorWindows.h"
 #include "platform/FileSystem.h"
 
@@ -43,6 +45,33 @@ Status renameFile(const std::string& from, const std::string& to) {
 Status removeFile(const std::string& path) {
     if (::DeleteFileW(widePath(path).c_str()) == 0) {
         return lastErrorStatus();
+    }
+    return {};
+}
+
+Status listDirectory(const std::string& directory, std::vector<std::string>& names) {
+    names.clear();
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((widePath(directory) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return lastErrorStatus();
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const int size = ::WideCharToMultiByte(
+            CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
+        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), bytes.data(),
+                              size, nullptr, nullptr);
+        names.push_back(std::move(bytes));
+    } while (::FindNextFileW(search, &found) != 0);
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        return windowsStatus(error);
     }
     return {};
 }
