@@ -103,7 +103,11 @@ std::vector<Unreadable> unreadables() {
         {"an_empty_line_before_a_record",
          [](Sandbox& s) { s.writeData(record(kAnn) + "\n" + record(kBob)); },
          "empty line 9 before more records"},
-        {"an_empty_first_line", [](Sandbox& s) { s.writeData("\n" + record(kAnn)); },
+        {"an_empty_first_line",
+         [](Sandbox& s) {
+             std::string data = "\n";  // not "\n" + ..., which g++ 12 warns about wrongly
+             s.writeData(data.append(record(kAnn)));
+         },
          "empty line 1 before more records"},
         {"empty_lines_then_one_word", [](Sandbox& s) { s.writeData(kTwoRecords + "\n\n\nx"); },
          "empty line 17 before more records"},
@@ -129,10 +133,9 @@ TEST_P(UnreadableBook, IsRefusedAndLeftExactlyAsItWas) {
     }
     std::sort(before.begin(), before.end());
     // Not opened: a FIFO would block the test.
-    const bool regular = std::filesystem::is_regular_file(
-        std::filesystem::symlink_status(sandbox.dataPath()));
-    const std::optional<std::string> bytes =
-        regular ? readFile(sandbox.dataPath()) : std::nullopt;
+    const bool regular =
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(sandbox.dataPath()));
+    const std::optional<std::string> bytes = regular ? readFile(sandbox.dataPath()) : std::nullopt;
     const std::optional<mode_t> mode = modeOf(sandbox.dataPath());
 
     RunOptions options;

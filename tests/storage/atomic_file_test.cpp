@@ -179,4 +179,50 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
 #endif
 }
 
+TEST(AtomicFile, KnowsItsTemporaryNamesAndNoOthers) {
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"data.txt.tmp-AbC123", true},
+        {"data.txt.tmp-000000", true},
+        {"data.txt.tmp-zzzzzz", true},
+        {"data.txt.tmp-AbC12", false},
+        {"data.txt.tmp-AbC1234", false},
+        {"data.txt.tmp-AbC12_", false},
+        {"data.txt.tmp-AbC12.", false},
+        {"data.txt.tmp-", false},
+        {"data.txt", false},
+        {"xdata.txt.tmp-AbC123", false},
+        {"data.txt.TMP-AbC123", false},
+        {"book.txt.tmp-AbC123", false},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(AtomicFile::isTemporaryName(each.name, "data.txt"), each.temporary) << each.name;
+    }
+}
+
+TEST(AtomicFile, ItsOwnTemporaryNameIsOneItRemovesAsALeftover) {
+    // Killed after open(): the temporary file stays, and is a leftover.
+    TempDir dir;
+    const std::string target = dir.file("data.txt");
+    writeFile(target, "old\n");
+    writeFile(dir.file("other.txt.tmp-AbC123"), "not ours\n");
+    {
+        AtomicFile file(target);
+        ASSERT_TRUE(file.open());
+        std::vector<std::string> names = dir.names();
+        ASSERT_EQ(names.size(), 3U);
+        const std::string temporary = names[1];
+        EXPECT_TRUE(AtomicFile::isTemporaryName(temporary, "data.txt")) << temporary;
+        AtomicFile::removeLeftovers(target);
+#ifndef _WIN32
+        // Windows removes a file that is still open only once it is closed.
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.txt", "other.txt.tmp-AbC123"}));
+#endif
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.txt", "other.txt.tmp-AbC123"}));
+    EXPECT_EQ(readFile(target), "old\n");
+}
+
 }  // namespace
