@@ -136,7 +136,8 @@ void AtomicFile::removeLeftovers(const std::string& targetPath) {
     }
     for (const std::string& name : names) {
         if (isTemporaryName(name, targetName)) {
-            (void)removeFile(directory + "/" + name);
+            std::string path = directory;
+            (void)removeFile(path.append("/").append(name));
         }
     }
 }
