@@ -28,7 +28,8 @@
 class AddressBook : public EntryTree {
 public:
     // A book over the console (`in`, `out`) and the data file at `dataPath`,
-    // all of which must outlive it. The program uses the defaults.
+    // all of which must outlive it. The program passes its own stream
+    // buffers over standard input and output (main.cpp).
     explicit AddressBook(std::istream& in = std::cin, std::ostream& out = std::cout,
                          std::string dataPath = "data.txt");
 

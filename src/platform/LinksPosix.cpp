@@ -39,8 +39,11 @@ Status resolveLinks(const std::string& path, std::string& target) {
             return errnoStatus(ENOENT);
         }
         if (next.front() != '/' && name.find('/') != std::string::npos) {
-            const std::string directory = directoryOf(name);
-            next = (directory == "/" ? directory : directory + "/") + next;
+            std::string joined = directoryOf(name);
+            if (joined != "/") {
+                joined += '/';
+            }
+            next = joined.append(next);
         }
         name = std::move(next);
     }

@@ -229,7 +229,8 @@ TEST(AddressBookSession, SaveAndExitStopsReading) {
     EXPECT_EQ(console.substr(console.size() - kMenu.size() - kSaved.size()), kMenu + kSaved);
 }
 
-TEST(AddressBookSession, AFailedSaveLeavesTheTargetAndIsReported) {
+TEST(AddressBookSession, ADirectoryIsNeitherLoadedNorSavedOverAndIsReported) {
+    // The session stops at the load; a save tried on its own fails too.
     TempDir dir;
     const std::string path = dir.file("data.txt");
     std::filesystem::create_directory(path);

@@ -603,6 +603,8 @@ testing::AssertionResult Running::awaitOutput(std::string_view expected) {
            << "standard output is \"" << escaped(seen) << "\", not \"" << escaped(expected) << "\"";
 }
 
+std::string Running::output() const { return readFile(out_).value_or(""); }
+
 void Running::signal(int number) {
     if (pid_ > 0) {
         ::kill(pid_, number);
@@ -702,6 +704,12 @@ testing::AssertionResult Running::awaitOutput(std::string_view expected) {
     }
     return testing::AssertionFailure()
            << "standard output is \"" << escaped(seen) << "\", not \"" << escaped(wanted) << "\"";
+}
+
+std::string Running::output() const {
+    const std::string bytes = readFile(out_).value_or("");
+    std::string text;
+    return testing_support::fromPlatformText(bytes, text) ? text : bytes;
 }
 
 void Running::signal(int number) {

@@ -152,6 +152,8 @@ public:
     void closeInput();
     // Waits until the program's standard output is exactly `expected`.
     testing::AssertionResult awaitOutput(std::string_view expected);
+    // Standard output so far (with '\n' line ends on every platform).
+    std::string output() const;
     // Sends the program the signal `number` (POSIX only).
     void signal(int number);
     // Ends the program at once: SIGKILL, or TerminateProcess on Windows.
