@@ -14,7 +14,7 @@
 struct TreeNode {
     // The entry starts as a default entry and then takes the given one, so
     // the node holds a copy of every field; both links start null.
-    explicit TreeNode(ExtPersonType value) { entry = std::move(value); }
+    explicit TreeNode(ExtPersonType&& value) { entry = std::move(value); }
 
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
