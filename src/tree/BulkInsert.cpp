@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tree/TreeWalk.h"
+
 // Inserting keys one by one into an unbalanced tree builds the tree in which
 // every node was inserted before all of its descendants: the Cartesian tree
 // of the keys with the insertion order as priority. So finish() sorts the
@@ -114,35 +116,31 @@ TreeNode* placeInPreOrder(std::vector<Slot>& slots, const Shape& shape) {
     // The moves follow the cycles of the permutation, a chain of random
     // addresses. Listing the chain first, on the small index alone, lets
     // the nodes a few moves ahead be fetched while the current one moves.
-    std::vector<std::uint32_t> chain;  // each cycle's slots, then kNone
+    std::vector<TreeNode*> chain;  // each cycle's nodes, then null
     for (std::uint32_t start = 0; start < source.size(); ++start) {
         if (source[start] == start) {
             continue;
         }
         std::uint32_t slot = start;
         while (source[slot] != slot) {
-            chain.push_back(slot);
+            chain.push_back(slots[slot].node);
             slot = std::exchange(source[slot], slot);
         }
-        chain.push_back(kNone);
+        chain.push_back(nullptr);
     }
     source = {};
     constexpr std::size_t kAhead = 12;
-    auto entryAt = [&](std::size_t i) -> ExtPersonType& { return slots[chain[i]].node->entry; };
     for (std::size_t i = 0; i < chain.size(); i += 2) {
-        ExtPersonType held = std::move(entryAt(i));
-        for (; chain[i + 1] != kNone; ++i) {
-            if (i + kAhead < chain.size() && chain[i + kAhead] != kNone) {
-                const auto* node = reinterpret_cast<const char*>(slots[chain[i + kAhead]].node);
-                for (std::size_t line = 0; line < sizeof(TreeNode); line += 64) {
-                    __builtin_prefetch(node + line, 1);
-                }
+        ExtPersonType held = std::move(chain[i]->entry);
+        for (; chain[i + 1] != nullptr; ++i) {
+            if (i + kAhead < chain.size() && chain[i + kAhead] != nullptr) {
+                prefetchNode(chain[i + kAhead]);
             }
             // A copy, not a move: each node keeps the string storage it was
             // made with, which lies next to it.
-            entryAt(i) = entryAt(i + 1);
+            chain[i]->entry = chain[i + 1]->entry;
         }
-        entryAt(i) = std::move(held);
+        chain[i]->entry = std::move(held);
     }
     return root;
 }
