@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         if (seconds < 0) {
             tail.append(block, static_cast<std::size_t>(got));
             if (tail.find(kPrompt) != std::string::npos) {
-                const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+                const std::chrono::duration<double> waited =
+                    std::chrono::steady_clock::now() - start;
                 seconds = waited.count();
             } else if (tail.size() > kPrompt.size()) {
                 tail.erase(0, tail.size() - kPrompt.size());
