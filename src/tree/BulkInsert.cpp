@@ -78,9 +78,10 @@ struct Slot {
 // the ordinary ones newNode() made; only their entries move, as a deletion
 // moves a successor's entry up.
 //
-// At 10^6 random-order entries (bench/session_phases, one machine, one run)
-// this costs 0.25 s and saves 1.9 s over the listings, the save and the
-// freeing; a sorted book is in pre-order already and moves nothing.
+// At 10^6 random-order entries this costs 0.5 s of the load and saves 1.0 s
+// over the depth-first listing (0.3 s), the save (0.2 s) and the freeing
+// (0.45 s) (bench/session_phases, three runs alternating with and without
+// it). A sorted book is in pre-order already and moves nothing.
 TreeNode* placeInPreOrder(std::vector<Slot>& slots, const Shape& shape) {
     std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
         return std::less<const TreeNode*>()(a.node, b.node);

@@ -10,17 +10,20 @@
 #define ADDRESSBOOK_TREE_TREEWALK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
 #include "tree/TreeNode.h"
 
 // Asks the processor to start fetching every cache line of `node`, for a
-// walk that knows a few nodes ahead which one it will need.
+// walk that knows a few nodes ahead which one it will need. The line before
+// the node goes too: a loaded entry's longer strings were allocated just
+// before its node, as its record was read.
 inline void prefetchNode(const TreeNode* node) {
-    const auto* bytes = reinterpret_cast<const char*>(node);
-    for (std::size_t offset = 0; offset < sizeof(TreeNode); offset += 64) {
-        __builtin_prefetch(bytes + offset);
+    const auto start = reinterpret_cast<std::uintptr_t>(node) - 64;
+    for (std::uintptr_t offset = 0; offset < sizeof(TreeNode) + 64; offset += 64) {
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
     }
 }
 
