@@ -254,7 +254,7 @@ void BM_BulkInsert(benchmark::State& state) {
         {
             EntryTree::BulkInsert bulk(*tree);
             for (const ExtPersonType& entry : entries) {
-                bulk.add(entry);
+                bulk.add(ExtPersonType(entry));
             }
         }
         benchmark::DoNotOptimize(tree->top());

@@ -152,7 +152,7 @@ EntryTree::BulkInsert::BulkInsert(EntryTree& tree) : tree_(tree), direct_(tree.r
 
 EntryTree::BulkInsert::~BulkInsert() { finish(); }
 
-void EntryTree::BulkInsert::add(ExtPersonType entry) {
+void EntryTree::BulkInsert::add(ExtPersonType&& entry) {
     if (direct_) {
         tree_.insert(std::move(entry));
         return;

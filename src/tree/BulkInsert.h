@@ -29,7 +29,7 @@ public:
     BulkInsert& operator=(const BulkInsert&) = delete;
 
     // Takes the next entry of the sequence.
-    void add(ExtPersonType entry);
+    void add(ExtPersonType&& entry);
 
     // Links every entry added into the tree. Called by the destructor when
     // the caller has not; entries added after it are inserted at once.

@@ -64,7 +64,7 @@ void expectSameTree(const std::vector<ExtPersonType>& sequence,
     {
         EntryTree::BulkInsert adding(bulk);
         for (const ExtPersonType& entry : sequence) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
         adding.finish();
     }
@@ -122,7 +122,7 @@ TEST(BulkInsert, SortedAndReverseSortedChains) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entriesOf(keys)) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
     }
     EXPECT_EQ(tree.levels(), 1000) << "reverse order is a chain of left children";
@@ -139,7 +139,7 @@ TEST(BulkInsert, KeepsTheFirstOfEqualKeysWithItsFields) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entries) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
     }
     EXPECT_EQ(tree.byStatus("seq0"), testing_support::blockOf(entries[0]));
@@ -262,7 +262,7 @@ TEST(BulkInsert, IntoATreeThatHoldsEntries) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entriesOf({"M a", "A a"}, "new")) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
     }
     EXPECT_EQ(testing_support::lastNamesOf(tree.breadthFirst()),
@@ -282,7 +282,7 @@ TEST(BulkInsert, NothingAddedLeavesTheTreeEmptyAndFinishRunsOnce) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entries) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
         adding.finish();
         const std::string built = tree.breadthFirst();
