@@ -6,8 +6,8 @@
 //
 // The nodes are ordinary heap nodes, one per entry, made by newNode() as
 // the entries arrive. Until finish() the entries wait in their nodes,
-// unlinked, and the sort index costs about 32 bytes per entry; finish()
-// frees the index before it returns.
+// unlinked, beside a sort index of 32 bytes per entry; finish() needs about
+// as much again while it links them, and frees all of it before it returns.
 #ifndef ADDRESSBOOK_TREE_BULKINSERT_H
 #define ADDRESSBOOK_TREE_BULKINSERT_H
 
