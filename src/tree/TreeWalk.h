@@ -23,6 +23,8 @@
 inline void prefetchNode(const TreeNode* node) {
     const auto start = reinterpret_cast<std::uintptr_t>(node) - 64;
     for (std::uintptr_t offset = 0; offset < sizeof(TreeNode) + 64; offset += 64) {
+        // Only a hint to the processor: nothing is read through it.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
     }
 }
