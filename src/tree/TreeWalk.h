@@ -77,8 +77,8 @@ void walkLevelOrder(const TreeNode* top, Visit&& visit) {
     if (top != nullptr) {
         pending.push_back(top);
     }
-    // The queue's nodes lie all over memory; the one a few places behind
-    // the front is fetched while the front one is visited. At 10^6
+    // The queue's nodes lie all over memory; the one kAhead places after the
+    // front is fetched while the front one is visited. At 10^6
     // random-order entries that takes the breadth-first listing from 0.43 s
     // to 0.30 s (bench/session_phases).
     constexpr std::size_t kAhead = 8;
