@@ -254,7 +254,7 @@ void BM_BulkInsert(benchmark::State& state) {
         {
             EntryTree::BulkInsert bulk(*tree);
             for (const ExtPersonType& entry : entries) {
-                bulk.add(entry);
+                bulk.add(ExtPersonType(entry));
             }
         }
         benchmark::DoNotOptimize(tree->top());
@@ -444,7 +444,7 @@ std::unique_ptr<BenchTree> freshInKeyOrder(BenchTree& tree) {
     std::unordered_map<const TreeNode*, TreeNode*> copies;
     copies.reserve(byKey.size());
     for (TreeNode* node : byKey) {
-        copies.emplace(node, new TreeNode(node->entry));
+        copies.emplace(node, new TreeNode(ExtPersonType(node->entry)));
     }
     const auto copyOf = [&copies](const TreeNode* node) -> TreeNode* {
         return node == nullptr ? nullptr : copies.at(node);

@@ -6,8 +6,11 @@
 # directory and times one whole session there: start, "1" (depth-first
 # listing), "2" (breadth-first listing), "8" (save and exit), with standard
 # output sent to /dev/null. Side by side, in the same run and on the same
-# file, it times io_floor: read every line, write it once to a new file and
-# twice to /dev/null, the bare I/O of such a session.
+# file, it times io_floor: read the file line by line, write the same bytes
+# once to a new file and twice to /dev/null in large blocks and fsync the
+# new file, the bare I/O of such a session. It also times, with
+# first_prompt, how long the program takes from its start to its first
+# "Option: " prompt on standard output (a session of just "8").
 #
 # Each timing is repeated (3 times by default) and the MINIMUM wall time is
 # reported; peak RSS is the largest seen over the repeats. Wall time is
@@ -16,14 +19,16 @@
 # program exited successfully and saved data.txt with as many lines (and
 # bytes) as the input.
 #
-# Usage: bench/scale.sh [--quick] [--reps N] [--phases]
+# Usage: bench/scale.sh [--quick] [--reps N] [--phases] [--compare PROGRAM]
 #   --quick   only n = 10^4 and 10^5
 #   --reps N  repeat each timing N times (default 3)
 #   --phases  also time the phases of a session (load, listings, save,
 #             freeing) on the largest books, with session_phases
+#   --compare PROGRAM  also time another build of addressbook (an older
+#             commit, say) on the same files in the same run, and print its
+#             figures beside this build's
 # Needs nothing but a C++ toolchain, cmake and ninja; builds the bench
-# configuration in build/bench when needed and installs GNU time if
-# /usr/bin/time is missing.
+# preset in build/bench and installs GNU time if /usr/bin/time is missing.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,12 +37,14 @@ sizes=(10000 100000 1000000)
 orders=(random sorted reverse)
 reps=3
 phases=0
+compare=""
 
 while (($#)); do
   case "$1" in
     --quick) sizes=(10000 100000) ;;
     --reps) reps="${2:?--reps needs a number}"; shift ;;
     --phases) phases=1 ;;
+    --compare) compare=$(realpath "${2:?--compare needs a program}"); shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "scale.sh: unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -62,22 +69,21 @@ fi
 
 # ---- Build (release, bench configuration)
 
-if [[ ! -f "$build/build.ninja" ]]; then
-  log "configuring $build"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_BENCH=ON \
-    -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_WERROR=ON >/dev/null
-fi
-cmake --build "$build" --target addressbook generate_data io_floor session_phases >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
+cmake --build "$build" --target addressbook generate_data io_floor first_prompt session_phases >/dev/null
 program="$build/addressbook"
 generate="$build/bench/generate_data"
 floor="$build/bench/io_floor"
+first_prompt="$build/bench/first_prompt"
 session_phases="$build/bench/session_phases"
+[[ -z "$compare" || -x "$compare" ]] || { log "scale.sh: $compare is not a program"; exit 2; }
 
 # ---- Work area
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-scale.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 printf '1\n2\n8\n' >"$work/menu.txt"
+printf '8\n' >"$work/leave.txt"
 timing="$work/time.txt"
 
 # Runs "$@" under /usr/bin/time -v in directory $1 (the rest is the
@@ -98,6 +104,36 @@ measure() {
   RSS_KB=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$timing")
 }
 
+# Runs $2 under first_prompt in directory $1 on a fresh copy of input.txt
+# with "8" as input; sets PROMPT (seconds to the first "Option: ").
+measure_prompt() {
+  cp "$1/input.txt" "$1/data.txt"
+  PROMPT=$(cd "$1" && "$first_prompt" "$2" <"$work/leave.txt" 2>"$work/stderr.txt") || {
+    log "scale.sh: first_prompt '$2' failed in $1:"; cat "$work/stderr.txt" >&2; exit 1
+  }
+  rm -f "$1/data.txt"
+}
+
+# One session of program $2 in directory $1 on a fresh copy of input.txt,
+# with its checks; sets WALL and RSS_KB.
+session() {
+  local dir="$1" prog="$2"
+  cp "$dir/input.txt" "$dir/data.txt"
+  STDIN_FILE="$work/menu.txt" measure "$dir" "$prog"
+  [[ -f "$dir/data.txt" ]] || { log "scale.sh: no data.txt after the session (n=$n $order)"; exit 1; }
+  saved_lines=$(wc -l <"$dir/data.txt")
+  saved_bytes=$(wc -c <"$dir/data.txt")
+  if ((saved_lines != input_lines || saved_bytes != input_bytes)); then
+    log "scale.sh: saved data.txt has $saved_lines lines / $saved_bytes bytes," \
+      "input $input_lines / $input_bytes (n=$n $order, $prog)"
+    exit 1
+  fi
+  if compgen -G "$dir/data.txt.tmp-*" >/dev/null; then
+    log "scale.sh: the save left a temporary file behind (n=$n $order)"; exit 1
+  fi
+  rm -f "$dir/data.txt"
+}
+
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b < a ? b : a) }'; }
 max() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > a ? b : a) }'; }
 
@@ -116,13 +152,21 @@ echo "load average:  $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine
 echo "work dir fs:   $(df -PT "$work" | awk 'NR == 2 { print $2 }') ($work)"
 echo "session:       stdin \"1\\n2\\n8\\n\", stdout to /dev/null; wall = minimum of $reps runs,"
 echo "               RSS = largest peak over those runs (/usr/bin/time -v)"
-echo "floor:         io_floor on the same file (getline; each line to a new file + twice to"
-echo "               /dev/null); it does no fsync, the program's save fsyncs file and directory"
+echo "floor:         io_floor on the same file (read by lines; the same bytes once to a new"
+echo "               file, fsynced, and twice to /dev/null, in 1 MiB blocks)"
+echo "prompt:        seconds from start to the first \"Option: \" (first_prompt, minimum)"
+[[ -z "$compare" ]] || echo "compared with: $compare (the base_ columns)"
 echo
 
 declare -A wall floor_wall rss phase_report
-printf '%9s  %-8s %10s %10s %8s %10s %10s\n' n order wall_s floor_s ratio peak_MiB bytes/entry
-printf '%9s  %-8s %10s %10s %8s %10s %10s\n' --------- -------- ---------- ---------- -------- ---------- ----------
+header=(n order wall_s floor_s ratio prompt_s peak_MiB bytes/entry)
+format='%9s  %-8s %8s %8s %7s %8s %8s %7s'
+if [[ -n "$compare" ]]; then
+  header+=(base_wall base_ratio base_prompt base_MiB)
+  format+=' %9s %10s %11s %8s'
+fi
+# shellcheck disable=SC2059
+printf "$format\n" "${header[@]}"
 for n in "${sizes[@]}"; do
   for order in "${orders[@]}"; do
     dir="$work/$order-$n"
@@ -132,30 +176,28 @@ for n in "${sizes[@]}"; do
     input_bytes=$(wc -c <"$dir/input.txt")
     ((input_lines == 8 * n)) || { log "scale.sh: generator wrote $input_lines lines for n=$n"; exit 1; }
 
-    best=""; best_floor=""; peak=0
+    best=""; best_floor=""; best_prompt=""; peak=0
+    base=""; base_prompt=""; base_peak=0
     for ((rep = 1; rep <= reps; rep++)); do
-      # The session, on a fresh copy of the input.
-      cp "$dir/input.txt" "$dir/data.txt"
-      STDIN_FILE="$work/menu.txt" measure "$dir" "$program"
+      # The programs and the floor take turns, so that a busy spell on the
+      # machine falls on all of them alike.
+      session "$dir" "$program"
       best=$(if [[ -z "$best" ]]; then echo "$WALL"; else min "$best" "$WALL"; fi)
       peak=$(max "$peak" "$RSS_KB")
-      [[ -f "$dir/data.txt" ]] || { log "scale.sh: no data.txt after the session (n=$n $order)"; exit 1; }
-      saved_lines=$(wc -l <"$dir/data.txt")
-      saved_bytes=$(wc -c <"$dir/data.txt")
-      if ((saved_lines != input_lines || saved_bytes != input_bytes)); then
-        log "scale.sh: saved data.txt has $saved_lines lines / $saved_bytes bytes," \
-          "input $input_lines / $input_bytes (n=$n $order)"
-        exit 1
-      fi
-      if compgen -G "$dir/data.txt.tmp-*" >/dev/null; then
-        log "scale.sh: the save left a temporary file behind (n=$n $order)"; exit 1
-      fi
-      rm -f "$dir/data.txt"
+      measure_prompt "$dir" "$program"
+      best_prompt=$(if [[ -z "$best_prompt" ]]; then echo "$PROMPT"; else min "$best_prompt" "$PROMPT"; fi)
 
-      # The floor, on the same file.
       STDIN_FILE=/dev/null measure "$dir" "$floor" input.txt floor-out.txt
       best_floor=$(if [[ -z "$best_floor" ]]; then echo "$WALL"; else min "$best_floor" "$WALL"; fi)
       rm -f "$dir/floor-out.txt"
+
+      if [[ -n "$compare" ]]; then
+        session "$dir" "$compare"
+        base=$(if [[ -z "$base" ]]; then echo "$WALL"; else min "$base" "$WALL"; fi)
+        base_peak=$(max "$base_peak" "$RSS_KB")
+        measure_prompt "$dir" "$compare"
+        base_prompt=$(if [[ -z "$base_prompt" ]]; then echo "$PROMPT"; else min "$base_prompt" "$PROMPT"; fi)
+      fi
     done
     if ((phases)) && [[ "$n" == "${sizes[-1]}" ]]; then
       phase_report[$order]=$("$session_phases" "$dir/input.txt")
@@ -163,8 +205,11 @@ for n in "${sizes[@]}"; do
     wall[$n,$order]=$best
     floor_wall[$n,$order]=$best_floor
     rss[$n,$order]=$peak
-    awk -v n="$n" -v o="$order" -v w="$best" -v f="$best_floor" -v kb="$peak" 'BEGIN {
-      printf "%9d  %-8s %10.3f %10.3f %7.2fx %10.1f %10.0f\n", n, o, w, f, w / f, kb / 1024, kb * 1024 / n
+    awk -v n="$n" -v o="$order" -v w="$best" -v f="$best_floor" -v p="$best_prompt" -v kb="$peak" \
+        -v bw="$base" -v bp="$base_prompt" -v bkb="$base_peak" 'BEGIN {
+      printf "%9d  %-8s %8.3f %8.3f %6.2fx %8.3f %8.1f %7.0f", n, o, w, f, w / f, p, kb / 1024, kb * 1024 / n
+      if (bw != "") printf " %9.3f %9.2fx %11.3f %8.1f", bw, bw / f, bp, bkb / 1024
+      printf "\n"
     }'
     rm -rf "$dir"
   done
@@ -194,7 +239,7 @@ awk -v r="${wall[$n,random]}" -v s="${wall[$n,sorted]}" -v v="${wall[$n,reverse]
   verdict = "met"
   check("sorted / random time", s / r, 1.25, "x")
   check("reverse / random time", v / r, 1.25, "x")
-  check("random session / io floor", r / f, 8, "x")
+  check("random session / io floor", r / f, 6, "x")
   k = kr; if (ks > k) k = ks; if (kv > k) k = kv
   check("peak RSS bytes per entry (worst order)", k * 1024 / n, 450, "")
   printf "  (random session / io floor: the aim is 4x)\n"

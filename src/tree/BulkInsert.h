@@ -1,18 +1,18 @@
-// Filling an entry tree from a long sequence of entries, such as the
-// records of the data file, at O(n log n) cost whatever their order.
+// EntryTree::BulkInsert: fills an empty entry tree from a long sequence of
+// entries, such as the records of the data file, giving exactly the tree,
+// and so the listings and the saved file, that insert() one at a time
+// gives, at O(n log n) cost whatever the order. Of entries with equal keys
+// the first is kept, as insert() keeps it. BulkInsert.cpp says how.
 //
-// Inserting keys one by one into an unbalanced tree builds the tree in
-// which every node was inserted before all of its descendants: the
-// Cartesian tree of the keys with the insertion index as priority. So the
-// entries are gathered in nodes, sorted by key, and linked in one stack pass
-// over the sorted sequence, giving exactly the shape, and so the listings
-// and the saved file, that insert() one at a time gives. Of entries with
-// equal keys the first is kept, as insert() keeps it. The sort index lives
-// only until finish().
+// The nodes are ordinary heap nodes, one per entry, made by newNode() as
+// the entries arrive. Until finish() the entries wait in their nodes,
+// unlinked, beside a sort index of 32 bytes per entry; finish() needs about
+// as much again while it links them, and frees all of it before it returns.
 #ifndef ADDRESSBOOK_TREE_BULKINSERT_H
 #define ADDRESSBOOK_TREE_BULKINSERT_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "records/ExtPersonType.h"
@@ -29,7 +29,7 @@ public:
     BulkInsert& operator=(const BulkInsert&) = delete;
 
     // Takes the next entry of the sequence.
-    void add(ExtPersonType entry);
+    void add(ExtPersonType&& entry);
 
     // Links every entry added into the tree; may throw bad_alloc, leaving
     // the tree as it was. Called by the destructor when the caller has not,
@@ -51,6 +51,7 @@ private:
     EntryTree& tree_;
     bool direct_;
     std::vector<Pending> pending_;
+    std::string key_;  // add()'s scratch, kept to reuse its storage
 };
 
 #endif  // ADDRESSBOOK_TREE_BULKINSERT_H

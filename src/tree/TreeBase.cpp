@@ -37,6 +37,6 @@ void TreeBase::destroy(TreeNode* node) {
     }
 }
 
-TreeNode* TreeBase::newNode(ExtPersonType entry) { return new TreeNode(std::move(entry)); }
+TreeNode* TreeBase::newNode(ExtPersonType&& entry) { return new TreeNode(std::move(entry)); }
 
 void TreeBase::freeNode(TreeNode* node) { delete node; }

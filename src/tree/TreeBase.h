@@ -34,7 +34,7 @@ protected:
     void destroy(TreeNode* node);
 
     // A new heap node holding `entry`, links null.
-    static TreeNode* newNode(ExtPersonType entry);
+    static TreeNode* newNode(ExtPersonType&& entry);
     // Frees `node` and its entry, never its children.
     static void freeNode(TreeNode* node);
 

@@ -10,10 +10,24 @@
 #define ADDRESSBOOK_TREE_TREEWALK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
 #include "tree/TreeNode.h"
+
+// Asks the processor to start fetching every cache line of `node`, for a
+// walk that knows a few nodes ahead which one it will need. The line before
+// the node goes too: a loaded entry's longer strings were allocated just
+// before its node, as its record was read.
+inline void prefetchNode(const TreeNode* node) {
+    const auto start = reinterpret_cast<std::uintptr_t>(node) - 64;
+    for (std::uintptr_t offset = 0; offset < sizeof(TreeNode) + 64; offset += 64) {
+        // Only a hint to the processor: nothing is read through it.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
+    }
+}
 
 // Visits the nodes of the subtree under `top` in ascending name-key order:
 // left subtree, node, right subtree.
@@ -63,11 +77,19 @@ void walkLevelOrder(const TreeNode* top, Visit&& visit) {
     if (top != nullptr) {
         pending.push_back(top);
     }
+    // The queue's nodes lie all over memory; the one kAhead places after the
+    // front is fetched while the front one is visited. At 10^6
+    // random-order entries that takes the breadth-first listing from 0.43 s
+    // to 0.30 s (bench/session_phases).
+    constexpr std::size_t kAhead = 8;
     int level = 0;
     while (!pending.empty()) {
         ++level;
         // Everything queued now is one level; their children are the next.
         for (std::size_t count = pending.size(); count > 0; --count) {
+            if (pending.size() > kAhead) {
+                prefetchNode(pending[kAhead]);
+            }
             const TreeNode* node = pending.front();
             pending.pop_front();
             visit(*node, level);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/AddressBook.h"
+#include "dialogue.h"
 #include "line_ends.h"
 #include "test_support.h"
 #include "tree/TreeNode.h"
@@ -25,12 +26,10 @@ using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const std::string kMenu =
-    "Menu\n1 - Print Depth First Order\n2 - Print Breadth First Order\n3 - Print by Last Name\n"
-    "4 - Print by Month\n5 - Print by Status\n6 - Add New Entry\n7 - Delete an Entry\n"
-    "8 - Save and Exit\nOption: ";
-const std::string kLoaded = "Address book loaded.\n";
-const std::string kSaved = "Address book saved.\n";
+using dialogue::kLoaded;
+using dialogue::kSaved;
+// The menu with its prompt, as each pass of the menu loop prints it.
+const std::string kMenu = dialogue::menu();
 const std::string kAnn = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
 const std::string kAnnAnswers =
     "Ann\nLee\nElm Road\nOakdale\nCA\n987\n7\n4\n1990\n555-0101\nfriend\n";
@@ -214,7 +213,7 @@ TEST(AddressBookSession, EndOfInputInsideAnEntryKeepsTheEarlierOnes) {
     const std::string console = book.console();
     ASSERT_GE(console.size(), kLoaded.size() + kSaved.size() + 12);
     EXPECT_EQ(console.substr(0, kLoaded.size()), kLoaded);
-    const std::string end = "Enter city: " + kSaved;
+    const std::string end = dialogue::kAddPromptList[3] + kSaved;
     EXPECT_EQ(console.substr(console.size() - end.size()), end);
     EXPECT_EQ(readFile(path), platformText(kAnn));
 }

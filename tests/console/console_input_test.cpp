@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/ConsoleInput.h"
+#include "dialogue.h"
 #include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
@@ -20,29 +21,14 @@ namespace {
 
 using namespace std::literals;
 
-const std::string kMenu =
-    "Menu\n1 - Print Depth First Order\n2 - Print Breadth First Order\n3 - Print by Last Name\n"
-    "4 - Print by Month\n5 - Print by Status\n6 - Add New Entry\n7 - Delete an Entry\n"
-    "8 - Save and Exit\n";
-const std::string kOption = "Option: ";
-const std::string kEmpty = "Error: Enter a value.\n";
-const std::string kNotNumber = "Error: Value should be a number.\n";
-const std::string kNotOneWord = "Error: Name should be one word.\n";
-
+using dialogue::kMenu;
+using dialogue::kNotNumber;
+using dialogue::kOption;
+const std::string& kEmpty = dialogue::kEnterValue;
+const std::string& kNotOneWord = dialogue::kOneWord;
 // The eleven prompts of a new entry, in the order they are asked.
-const std::vector<std::string> kEntryPrompts = {
-    "Enter first name: ",
-    "Enter last name: ",
-    "Enter street: ",
-    "Enter city: ",
-    "Enter state: ",
-    "Enter zip: ",
-    "Enter month number of birth: ",
-    "Enter day of month of birth: ",
-    "Enter year of birth: ",
-    "Enter phone number: ",
-    "Enter status: ",
-};
+const std::vector<std::string>& kEntryPrompts = dialogue::kAddPromptList;
+
 const std::vector<std::string> kAnnAnswers = {"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
                                               "7",   "4",   "1990",     "555-0101", "friend"};
 const std::string kAnnRecord = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
@@ -162,7 +148,7 @@ TEST(ConsoleReadLine, AFailingReadIsPassedOnNeverTakenForTheEnd) {
 }
 
 TEST(ConsoleReadInteger, ReadsTheLeadingNumberOrAsksAgain) {
-    const std::string p = "Enter month number: ";
+    const std::string p = dialogue::kMonthPrompt;
     const struct {
         std::string input;
         std::int32_t value;
@@ -196,7 +182,7 @@ TEST(ConsoleReadInteger, ReadsTheLeadingNumberOrAsksAgain) {
 }
 
 TEST(ConsoleReadInteger, EndOfInputThrowsAfterRefusedAnswers) {
-    const std::string p = "Enter month number: ";
+    const std::string p = dialogue::kMonthPrompt;
     Console console("abc\n\n");
     EXPECT_THROW(console.input.readInteger(p), InputEnded);
     EXPECT_EQ(console.out.str(), p + kNotNumber + p + kEmpty + p);

@@ -8,6 +8,9 @@
 #include "harness.h"
 
 namespace e2e {
+
+using namespace dialogue;
+
 namespace {
 
 const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",

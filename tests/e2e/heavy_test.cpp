@@ -12,6 +12,9 @@
 #include "harness.h"
 
 namespace e2e {
+
+using namespace dialogue;
+
 namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;

@@ -8,6 +8,9 @@
 #include "harness.h"
 
 namespace e2e {
+
+using namespace dialogue;
+
 namespace {
 
 using namespace std::string_literals;

@@ -7,6 +7,9 @@
 #include "harness.h"
 
 namespace e2e {
+
+using namespace dialogue;
+
 namespace {
 
 const Entry kAnn{"Ann", "Lee", "Elm\x1aRoad", "Oak\rdale", "CA",    "987",

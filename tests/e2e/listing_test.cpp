@@ -8,6 +8,9 @@
 #include "harness.h"
 
 namespace e2e {
+
+using namespace dialogue;
+
 namespace {
 
 // A book given as the order in which its entries are added, one letter per
@@ -108,71 +111,118 @@ TEST(Listings, EmptyBookListsNothingAtAll) {
     EXPECT_EQ(run.data, "");
 }
 
-TEST(Listings, ByLastNameMatchesTheWholeLastNameExactly) {
+// One filtered listing asked for at the menu: the answers typed at its
+// prompt, each refused one with the error line it gets, and the entries
+// shown for the answer taken, in the order shown.
+struct Query {
+    std::vector<std::string> typed;
+    std::vector<std::string> refusals;  // one per answer typed before the last
+    std::vector<Entry> shown;
+};
+
+// Options 3, 4 and 5 over a book of their own (given in file order).
+struct Filter {
+    std::string name;
+    std::string option;
+    std::string prompt;
+    std::vector<Entry> book;
+    std::vector<Query> queries;
+};
+
+std::vector<Filter> filters() {
     const Entry smithBob = person("Bob", "Smith");
     const Entry smithAnn = person("Ann", "Smith");
     const Entry smithersAl = person("Al", "Smithers");
     const Entry lowerCy = person("Cy", "smith");
     const Entry firstSmith = person("Smith", "Jones");  // Smith as first name only
-    const std::string data = records({smithBob, smithAnn, firstSmith, smithersAl, lowerCy});
 
-    const RunResult run =
-        runOnce(data, lines({"3", "Smith", "3", "smith", "3", "Smit", "3", "Smith ", "3", " Smith",
-                             "3", "Smith Ann", "3", "", "Smithers", "8"}));
-    EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + kLastnamePrompt + blocks({smithAnn, smithBob}) +  // Smith
-                               menu() + kLastnamePrompt + block(lowerCy) +                // smith
-                               menu() + kLastnamePrompt +                                 // Smit
-                               menu() + kLastnamePrompt +  // "Smith "
-                               menu() + kLastnamePrompt +  // " Smith"
-                               menu() + kLastnamePrompt +  // blanks are allowed here: no error
-                               menu() + kLastnamePrompt + kEnterValue + kLastnamePrompt +
-                               block(smithersAl) + menu()));
-    EXPECT_EQ(run.data, data);
-}
-
-TEST(Listings, ByMonthComparesTheStoredNumber) {
     const Entry july1 = person("Jo", "July", 7);
     const Entry july2 = person("Al", "July", 7);
     const Entry thirteen = person("Th", "Odd", 13);
     const Entry zero = person("Ze", "Zero", 0);
     const Entry negative = person("Ne", "Neg", -3);
     const Entry december = person("De", "Dec", 12);
-    const std::string data = records({july1, july2, december, thirteen, negative, zero});
 
-    const RunResult run = runOnce(data, lines({"4", "7", "4", "13", "4", "-3", "4", "0", "4",
-                                               " +7th", "4", "8", "4", "July", "", "12", "8"}));
-    EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + kMonthPrompt + blocks({july2, july1}) +  //
-                               menu() + kMonthPrompt + block(thirteen) +         //
-                               menu() + kMonthPrompt + block(negative) +         //
-                               menu() + kMonthPrompt + block(zero) +             //
-                               menu() + kMonthPrompt + blocks({july2, july1}) +  //
-                               menu() + kMonthPrompt +                           // 8: none
-                               menu() + kMonthPrompt + kNotNumber + kMonthPrompt + kEnterValue +
-                               kMonthPrompt + block(december) + menu()));
-    EXPECT_EQ(run.data, data);
-}
-
-TEST(Listings, ByStatusMatchesTheWholeStatusExactly) {
     const Entry plain = person("Pa", "Plain", 1, "friend");
     const Entry upper = person("Up", "Upper", 1, "Friend");
     const Entry trailing = person("Tr", "Trail", 1, "friend ");
     const Entry two = person("Tw", "Two", 1, "best friend");
     const Entry plain2 = person("Ab", "Plain", 1, "friend");
-    const std::string data = records({plain, plain2, upper, trailing, two});
 
-    const RunResult run = runOnce(data, lines({"5", "friend", "5", "Friend", "5", "friend ", "5",
-                                               "best friend", "5", "frie", "5", "", " ", "8"}));
+    return {
+        {"ByLastName",
+         "3",
+         kLastnamePrompt,
+         {smithBob, smithAnn, firstSmith, smithersAl, lowerCy},
+         {
+             {{"Smith"}, {}, {smithAnn, smithBob}},
+             {{"smith"}, {}, {lowerCy}},
+             {{"Smit"}, {}, {}},
+             {{"Smith "}, {}, {}},
+             {{" Smith"}, {}, {}},
+             {{"Smith Ann"}, {}, {}},  // blanks are allowed here: no error
+             {{"", "Smithers"}, {kEnterValue}, {smithersAl}},
+         }},
+        {"ByMonth",
+         "4",
+         kMonthPrompt,
+         {july1, july2, december, thirteen, negative, zero},
+         {
+             {{"7"}, {}, {july2, july1}},
+             {{"13"}, {}, {thirteen}},
+             {{"-3"}, {}, {negative}},
+             {{"0"}, {}, {zero}},
+             {{" +7th"}, {}, {july2, july1}},
+             {{"8"}, {}, {}},
+             {{"July", "", "12"}, {kNotNumber, kEnterValue}, {december}},
+         }},
+        {"ByStatus",
+         "5",
+         kStatusPrompt,
+         {plain, plain2, upper, trailing, two},
+         {
+             {{"friend"}, {}, {plain2, plain}},
+             {{"Friend"}, {}, {upper}},
+             {{"friend "}, {}, {trailing}},
+             {{"best friend"}, {}, {two}},
+             {{"frie"}, {}, {}},
+             {{"", " "}, {kEnterValue}, {}},
+         }},
+    };
+}
+
+void PrintTo(const Filter& value, std::ostream* out) { *out << value.name; }
+
+class FilteredListing : public testing::TestWithParam<Filter> {};
+
+// Every query of a filter in one session: the listing shows exactly the
+// entries whose field equals the answer as a whole, in name-key order.
+TEST_P(FilteredListing, ShowsTheExactMatchesInNameOrder) {
+    const Filter& filter = GetParam();
+    std::string typed;
+    std::string shown;
+    for (const Query& query : filter.queries) {
+        typed += filter.option + "\n";
+        shown += menu() + filter.prompt;
+        for (std::size_t i = 0; i < query.typed.size(); ++i) {
+            typed += query.typed[i] + "\n";
+            if (i < query.refusals.size()) {
+                shown += query.refusals[i] + filter.prompt;
+            }
+        }
+        shown += blocks(query.shown);
+    }
+    const std::string data = records(filter.book);
+    const RunResult run = runOnce(data, typed + "8\n");
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + kStatusPrompt + blocks({plain2, plain}) +  //
-                               menu() + kStatusPrompt + block(upper) +             //
-                               menu() + kStatusPrompt + block(trailing) +          //
-                               menu() + kStatusPrompt + block(two) +               //
-                               menu() + kStatusPrompt +                            // frie
-                               menu() + kStatusPrompt + kEnterValue + kStatusPrompt + menu()));
+    EXPECT_EQ(run.out, session(shown + menu()));
     EXPECT_EQ(run.data, data);
 }
+
+INSTANTIATE_TEST_SUITE_P(Listings, FilteredListing, testing::ValuesIn(filters()),
+                         [](const testing::TestParamInfo<Filter>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace e2e

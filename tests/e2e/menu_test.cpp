@@ -7,6 +7,9 @@
 #include "harness.h"
 
 namespace e2e {
+
+using namespace dialogue;
+
 namespace {
 
 TEST(Menu, EightAtTheFirstMenuSavesTheBookAsLoaded) {

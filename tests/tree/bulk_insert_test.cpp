@@ -1,10 +1,11 @@
 // EntryTree::BulkInsert against one-by-one insertion: for any sequence of
 // entries both must build the same tree, down to which of two entries with
-// equal keys is kept.
+// equal keys is kept; and the loaded nodes lie in memory in pre-order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "test_support.h"
 #include "tree/BulkInsert.h"
 #include "tree/TreeNode.h"
+#include "tree/TreeWalk.h"
 #include "tree/tree_support.h"
 
 namespace {
@@ -64,7 +66,7 @@ void expectSameTree(const std::vector<ExtPersonType>& sequence,
     {
         EntryTree::BulkInsert adding(bulk);
         for (const ExtPersonType& entry : sequence) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
         adding.finish();
     }
@@ -73,6 +75,13 @@ void expectSameTree(const std::vector<ExtPersonType>& sequence,
     EXPECT_EQ(bulk.breadthFirst(), oneByOne.breadthFirst());
     EXPECT_EQ(bulk.depthFirst(), oneByOne.depthFirst());
     EXPECT_EQ(bulk.levels(), oneByOne.levels());
+    if (before.empty()) {
+        // The walks rely on it: by address, the nodes hold the entries in
+        // pre-order.
+        std::vector<const TreeNode*> nodes;
+        walkPreOrder(bulk.top(), [&nodes](const TreeNode& node) { nodes.push_back(&node); });
+        EXPECT_TRUE(std::is_sorted(nodes.begin(), nodes.end(), std::less<const TreeNode*>()));
+    }
 }
 
 // Entries for the keys "Last First" given, each split at its first space;
@@ -122,7 +131,7 @@ TEST(BulkInsert, SortedAndReverseSortedChains) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entriesOf(keys)) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
     }
     EXPECT_EQ(tree.levels(), 1000) << "reverse order is a chain of left children";
@@ -139,7 +148,7 @@ TEST(BulkInsert, KeepsTheFirstOfEqualKeysWithItsFields) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entries) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
     }
     EXPECT_EQ(tree.byStatus("seq0"), testing_support::blockOf(entries[0]));
@@ -262,7 +271,7 @@ TEST(BulkInsert, IntoATreeThatHoldsEntries) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entriesOf({"M a", "A a"}, "new")) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
     }
     EXPECT_EQ(testing_support::lastNamesOf(tree.breadthFirst()),
@@ -282,7 +291,7 @@ TEST(BulkInsert, NothingAddedLeavesTheTreeEmptyAndFinishRunsOnce) {
     {
         EntryTree::BulkInsert adding(tree);
         for (const ExtPersonType& entry : entries) {
-            adding.add(entry);
+            adding.add(ExtPersonType(entry));
         }
         adding.finish();
         const std::string built = tree.breadthFirst();

@@ -299,65 +299,59 @@ protected:
     TestTree tree;
 };
 
-TEST_F(TreeFilters, ByLastNameMatchesTheWholeName) {
+// The three filtered listings: each shows, in name-key order, the entries
+// whose field equals the argument as a whole, bytes and case alike.
+TEST_F(TreeFilters, ShowTheExactMatchesInNameOrder) {
+    enum class Field { kLastName, kMonth, kStatus };
     const struct {
-        std::string lastName;
-        std::vector<std::string> keys;
-    } cases[] = {
-        {"Smith", {"Smith Ann", "Smith Bob"}},
-        {"smith", {"smith Fay"}},
-        {"Smit", {"Smit Ed"}},
-        {"Smithers", {"Smithers Al"}},
-        {"Smith ", {}},
-        {" Smith", {}},
-        {"SMITH", {}},
-        {"Smi", {}},
-        {"Smith Ann", {}},
-        {"", {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(tree.byLastName(c.lastName), blocks(c.keys)) << '"' << c.lastName << '"';
-    }
-}
-
-TEST_F(TreeFilters, ByMonthMatchesTheNumber) {
-    const struct {
+        Field field;
+        std::string text;  // the last name or the status
         std::int32_t month;
         std::vector<std::string> keys;
     } cases[] = {
-        {1, {"Smith Bob"}},
-        {12, {"Smith Ann"}},
-        {13, {"Smithers Al"}},
-        {0, {"Jones Cy"}},
-        {-3, {"Adams Di"}},
-        {2147483647, {"smith Fay"}},
-        {2, {}},
-        {3, {}},
-        {-1, {}},
-        {-2147483647 - 1, {}},
+        {Field::kLastName, "Smith", 0, {"Smith Ann", "Smith Bob"}},
+        {Field::kLastName, "smith", 0, {"smith Fay"}},
+        {Field::kLastName, "Smit", 0, {"Smit Ed"}},
+        {Field::kLastName, "Smithers", 0, {"Smithers Al"}},
+        {Field::kLastName, "Smith ", 0, {}},
+        {Field::kLastName, " Smith", 0, {}},
+        {Field::kLastName, "SMITH", 0, {}},
+        {Field::kLastName, "Smi", 0, {}},
+        {Field::kLastName, "Smith Ann", 0, {}},
+        {Field::kLastName, "", 0, {}},
+        {Field::kMonth, "", 1, {"Smith Bob"}},
+        {Field::kMonth, "", 12, {"Smith Ann"}},
+        {Field::kMonth, "", 13, {"Smithers Al"}},
+        {Field::kMonth, "", 0, {"Jones Cy"}},
+        {Field::kMonth, "", -3, {"Adams Di"}},
+        {Field::kMonth, "", 2147483647, {"smith Fay"}},
+        {Field::kMonth, "", 2, {}},
+        {Field::kMonth, "", 3, {}},
+        {Field::kMonth, "", -1, {}},
+        {Field::kMonth, "", -2147483647 - 1, {}},
+        {Field::kStatus, "friend", 0, {"Smith Ann", "Smith Bob"}},
+        {Field::kStatus, "Friend", 0, {"Smithers Al"}},
+        {Field::kStatus, "friend ", 0, {"Jones Cy"}},
+        {Field::kStatus, " friend", 0, {"Smit Ed"}},
+        {Field::kStatus, "", 0, {"Adams Di"}},
+        {Field::kStatus, "friends", 0, {}},
+        {Field::kStatus, "frien", 0, {}},
+        {Field::kStatus, "FRIEND", 0, {}},
+        {Field::kStatus, "fam", 0, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tree.byMonth(c.month), blocks(c.keys)) << c.month;
-    }
-}
-
-TEST_F(TreeFilters, ByStatusMatchesTheWholeStatus) {
-    const struct {
-        std::string status;
-        std::vector<std::string> keys;
-    } cases[] = {
-        {"friend", {"Smith Ann", "Smith Bob"}},
-        {"Friend", {"Smithers Al"}},
-        {"friend ", {"Jones Cy"}},
-        {" friend", {"Smit Ed"}},
-        {"", {"Adams Di"}},
-        {"friends", {}},
-        {"frien", {}},
-        {"FRIEND", {}},
-        {"fam", {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(tree.byStatus(c.status), blocks(c.keys)) << '"' << c.status << '"';
+        switch (c.field) {
+            case Field::kLastName:
+                EXPECT_EQ(tree.byLastName(c.text), blocks(c.keys))
+                    << "last name \"" << c.text << '"';
+                break;
+            case Field::kMonth:
+                EXPECT_EQ(tree.byMonth(c.month), blocks(c.keys)) << "month " << c.month;
+                break;
+            case Field::kStatus:
+                EXPECT_EQ(tree.byStatus(c.text), blocks(c.keys)) << "status \"" << c.text << '"';
+                break;
+        }
     }
 }
 

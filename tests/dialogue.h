@@ -1,20 +1,21 @@
 // The program's side of the console dialogue and of the data file, as
-// text, so that a test reads like the exchange it checks:
+// text, shared by the unit tests of the console and the end-to-end tests,
+// so that a test reads like the exchange it checks:
 //
 //   kLoaded + menu() + kAddPrompts + menu() + block(ann) + menu() + kSaved
 //
 // and the user's side as the lines typed:
 //
 //   add(ann) + lines({"1", "8"})
-#ifndef ADDRESSBOOK_TESTS_E2E_DIALOGUE_H
-#define ADDRESSBOOK_TESTS_E2E_DIALOGUE_H
+#ifndef ADDRESSBOOK_TESTS_DIALOGUE_H
+#define ADDRESSBOOK_TESTS_DIALOGUE_H
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace e2e {
+namespace dialogue {
 
 inline const std::string kLoaded = "Address book loaded.\n";
 inline const std::string kSaved = "Address book saved.\n";
@@ -178,6 +179,6 @@ inline std::string answers(const Entry& e) {
 // Choosing option 6 and answering every question for `e`.
 inline std::string add(const Entry& e) { return "6\n" + answers(e); }
 
-}  // namespace e2e
+}  // namespace dialogue
 
-#endif  // ADDRESSBOOK_TESTS_E2E_DIALOGUE_H
+#endif  // ADDRESSBOOK_TESTS_DIALOGUE_H
