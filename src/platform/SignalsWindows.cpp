@@ -9,8 +9,7 @@
 namespace {
 
 std::atomic<bool> requested{false};
-std::atomic<bool> reading{false};
-HANDLE mainThread = nullptr;
+HANDLE requestEvent = nullptr;
 
 // Runs on a thread of its own, which the system starts for each event.
 BOOL WINAPI onConsoleEvent(DWORD event) {
@@ -20,14 +19,12 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
         return FALSE;
     }
     requested = true;
+    ::SetEvent(requestEvent);
     // Returning would let the system end the process now; instead the main
-    // thread saves and leaves, which ends this thread too. A read it has
-    // started, or is about to start, is cancelled until it sees the request.
+    // thread saves and leaves, which ends this thread too (the system
+    // allows a few seconds for that).
     for (;;) {
-        if (reading && mainThread != nullptr) {
-            ::CancelSynchronousIo(mainThread);
-        }
-        ::Sleep(10);
+        ::Sleep(INFINITE);
     }
 }
 
@@ -40,13 +37,10 @@ void ignoreFileSizeSignal() {}
 void ignoreBrokenPipe() {}
 
 void holdTerminationRequests() {
-    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
-                      &mainThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    requestEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
 bool terminationRequested() { return requested; }
 
-void beginInterruptibleRead() { reading = true; }
-
-void endInterruptibleRead() { reading = false; }
+void* terminationEvent() { return requestEvent; }

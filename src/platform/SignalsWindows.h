@@ -4,10 +4,8 @@
 #ifndef ADDRESSBOOK_PLATFORM_SIGNALSWINDOWS_H
 #define ADDRESSBOOK_PLATFORM_SIGNALSWINDOWS_H
 
-// Brackets a blocking read of standard input by the main thread: while it
-// lasts, a console close, logoff or shutdown event cancels the read, and
-// readStandardInput() sees terminationRequested() turn true.
-void beginInterruptibleRead();
-void endInterruptibleRead();
+// An event (a Windows HANDLE) that is set once a console close, logoff or
+// shutdown event has been taken; null before holdTerminationRequests().
+void* terminationEvent();
 
 #endif  // ADDRESSBOOK_PLATFORM_SIGNALSWINDOWS_H
