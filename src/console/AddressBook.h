@@ -6,6 +6,11 @@
 // file as a whole or, if it fails, leaves the old one untouched; the
 // failure is reported on standard error and makes run() return failure.
 // The address book owns every entry; destroying it frees them all.
+//
+// For a person at a terminal, answers may come from a line source that
+// edits them, with the book's own names and statuses to complete from, and
+// listings may show control characters as visible text (see
+// VisibleControls.h) so that a stored field cannot program the terminal.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 
@@ -15,15 +20,24 @@
 #include <string>
 
 #include "console/ConsoleInput.h"
+#include "console/LineSource.h"
+#include "console/VisibleControls.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeNode.h"
 
+// How the console meets a person; the defaults are for piped input and
+// output, byte for byte.
+struct ConsoleSetup {
+    LineSource* lines = nullptr;  // answers typed at a terminal; null: read `in`
+    bool visibleControls = false;  // listings go to a terminal
+};
+
 class AddressBook : public EntryTree {
 public:
-    // A book over the console (`in`, `out`) and the data file at `dataPath`,
-    // all of which must outlive it. The program uses the defaults.
+    // A book over the console (`in`, `out`, and `setup.lines` if set) and
+    // the data file at `dataPath`, all of which must outlive it.
     explicit AddressBook(std::istream& in = std::cin, std::ostream& out = std::cout,
-                         std::string dataPath = "data.txt");
+                         std::string dataPath = "data.txt", ConsoleSetup setup = {});
 
     // The whole life of a session. Returns EXIT_SUCCESS, or EXIT_FAILURE
     // when the book could not be saved.
@@ -46,9 +60,15 @@ private:
     // The menu loop; returns when the user leaves or the input ends.
     void serve();
 
+    // Where options 1 to 5 write their entry blocks.
+    std::ostream& listings() { return visibleControls_ ? visibleOut_ : out_; }
+
     ConsoleInput input_;
     std::ostream& out_;
     std::string dataPath_;
+    bool visibleControls_;
+    VisibleControlsBuf visibleBuf_;  // in front of out_, for listings()
+    std::ostream visibleOut_;
 };
 
 #endif  // ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H

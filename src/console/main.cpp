@@ -3,8 +3,15 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "console/AddressBook.h"
+
+#ifdef ADDRESSBOOK_LINE_EDITING
+#include <unistd.h>
+
+#include "console/LineEditor.h"
+#endif
 
 int main() {
     // A file-size limit must fail the save's write, which keeps the old
@@ -13,7 +20,17 @@ int main() {
     // The console is only ever used through the C++ streams.
     std::ios::sync_with_stdio(false);
     try {
-        AddressBook book;
+        ConsoleSetup setup;
+#ifdef ADDRESSBOOK_LINE_EDITING
+        // Editing needs a person on both ends; visible controls only a
+        // terminal to show them. Pipes and files get the bytes as they are.
+        std::optional<LineEditor> editor;
+        setup.visibleControls = isatty(STDOUT_FILENO) == 1;
+        if (setup.visibleControls && isatty(STDIN_FILENO) == 1) {
+            setup.lines = &editor.emplace();
+        }
+#endif
+        AddressBook book(std::cin, std::cout, "data.txt", setup);
         return book.run();
     } catch (const std::exception& error) {
         std::cout.flush();
