@@ -135,7 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream noInput;
     std::ostringstream noOutput;
     fuzz::Book book(noInput, noOutput, path);
-    book.load();
+    if (!book.load()) {
+        // More lines after the empty line that ends the book: refused, and
+        // the file must not be saved over (the e2e and unit tests show the
+        // rule); standard error has said so.
+        return 0;
+    }
     const std::size_t entries = fuzz::countEntries(book.top());
     check(entries == expectedEntries(input),
           "load() does not hold one entry per distinct name key of the file");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -14,34 +15,60 @@ AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPa
     : input_(setup.lines != nullptr ? ConsoleInput(*setup.lines, out) : ConsoleInput(in, out)),
       out_(out),
       dataPath_(std::move(dataPath)),
+      file_(dataPath_),
       visibleControls_(setup.visibleControls),
       visibleBuf_(*out.rdbuf()),
       visibleOut_(&visibleBuf_) {}
 
 int AddressBook::run() {
-    load();
+    if (!load()) {
+        return EXIT_FAILURE;
+    }
     writeLine(out_, "Address book loaded.");
+    int status = EXIT_SUCCESS;
     try {
         serve();
     } catch (const InputEnded&) {
-        // The input is over: nothing more can be asked, so the session ends
-        // as "Save and Exit" ends it, keeping what was entered so far.
+        // The input is over (or a hang-up or termination request ended
+        // it): nothing more can be asked, so the session ends as "Save and
+        // Exit" ends it, keeping what was entered so far.
+    } catch (const std::bad_alloc&) {
+        // The answer being read, or the entry being added, did not fit; the
+        // book is as it was before it, so it is saved like at the end of
+        // the input, and the run still fails.
+        std::cerr << "Error: Out of memory" << std::endl;
+        status = EXIT_FAILURE;
     }
     if (!save()) {
         return EXIT_FAILURE;
     }
     writeLine(out_, "Address book saved.");
-    return EXIT_SUCCESS;
+    return status;
 }
 
-void AddressBook::load() { loadDataFile(dataPath_, *this); }
+bool AddressBook::load() {
+    const DataFileResult loaded = file_.load(*this);
+    if (!loaded.ok()) {
+        reportFailure("load", loaded);
+    }
+    return loaded.ok();
+}
 
 bool AddressBook::save() {
-    const DataFileResult saved = saveDataFile(dataPath_, root);
+    const DataFileResult saved = file_.save(root);
     if (!saved.ok()) {
-        std::cerr << "Error: Could not save " << dataPath_ << ": " << saved.error << std::endl;
+        reportFailure("save", saved);
     }
     return saved.ok();
+}
+
+void AddressBook::reportFailure(const char* what, const DataFileResult& result) const {
+    if (result.inUse) {
+        std::cerr << "Error: " << dataPath_ << " is in use by another session" << std::endl;
+    } else {
+        std::cerr << "Error: Could not " << what << " " << dataPath_ << ": " << result.error
+                  << std::endl;
+    }
 }
 
 void AddressBook::writeSubtree(const TreeNode* node, std::ostream& out) { writeRecords(node, out); }

@@ -5,6 +5,11 @@
 // the end of the input, and saves the book back. A save replaces the data
 // file as a whole or, if it fails, leaves the old one untouched; the
 // failure is reported on standard error and makes run() return failure.
+// A book that cannot be loaded whole, or that another session holds, is
+// reported the same way, before anything is printed on the console, and
+// the session ends there: nothing is saved. Running out of memory during
+// the dialogue ends it as the end of the input does, with
+// "Error: Out of memory" on standard error and failure from run().
 // The address book owns every entry; destroying it frees them all.
 //
 // For a person at a terminal, answers may come from a line source that
@@ -22,6 +27,8 @@
 #include "console/ConsoleInput.h"
 #include "console/LineSource.h"
 #include "console/VisibleControls.h"
+#include "storage/BookFile.h"
+#include "storage/DataFile.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeNode.h"
 
@@ -40,12 +47,13 @@ public:
                          std::string dataPath = "data.txt", ConsoleSetup setup = {});
 
     // The whole life of a session. Returns EXIT_SUCCESS, or EXIT_FAILURE
-    // when the book could not be saved.
+    // when the book could not be loaded or saved or memory ran out.
     int run();
 
-    // Adds every record of the data file. A missing or unreadable file is
-    // an empty book; nothing is printed.
-    void load();
+    // Takes the hold on the book and adds every record of the data file. A
+    // missing file is an empty book. On failure reports on standard error
+    // and returns false.
+    bool load();
 
     // Writes the book to the data file in pre-order, so the next load()
     // rebuilds the same tree. On failure reports on standard error, leaves
@@ -63,9 +71,13 @@ private:
     // Where options 1 to 5 write their entry blocks.
     std::ostream& listings() { return visibleControls_ ? visibleOut_ : out_; }
 
+    // "Error: ..." on standard error for a failed load or save.
+    void reportFailure(const char* what, const DataFileResult& result) const;
+
     ConsoleInput input_;
     std::ostream& out_;
     std::string dataPath_;
+    BookFile file_;
     bool visibleControls_;
     VisibleControlsBuf visibleBuf_;  // in front of out_, for listings()
     std::ostream visibleOut_;

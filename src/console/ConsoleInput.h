@@ -15,7 +15,10 @@
 //
 // When the input ends or fails before an acceptable answer, every read
 // throws InputEnded: no further answer can come, and the pending question
-// (and any entry being filled in) is abandoned.
+// (and any entry being filled in) is abandoned. An exception thrown while
+// reading, such as std::bad_alloc for an answer too long for memory, is
+// passed on as it is, never taken for the end of the input: the input
+// stream's exceptions() are set to include badbit.
 #ifndef ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 #define ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 
@@ -42,7 +45,9 @@ class ConsoleInput {
 public:
     // Reads from `in` and writes to `out`; both must outlive this object.
     explicit ConsoleInput(std::istream& in = std::cin, std::ostream& out = std::cout)
-        : in_(in), out_(out) {}
+        : in_(in), out_(out) {
+        in_.exceptions(std::ios::badbit);
+    }
 
     // Reads from `lines` instead of an input stream, writing error lines and
     // the menu to `out`; both must outlive this object.

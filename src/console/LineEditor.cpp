@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/VisibleControls.h"
+#include "platform/StandardStreams.h"
 
 namespace {
 
@@ -148,11 +149,12 @@ int initialiseWithoutStartupFile() {
 int nextCharacter(FILE* /*unused*/) {
     std::mbstate_t decoding{};
     for (;;) {
-        const std::optional<unsigned char> byte = readInputByte();
-        if (!byte) {
+        // The one read of standard input at a terminal: it ends, as the end
+        // of the input does, on a hang-up or termination request.
+        char c = 0;
+        if (readStandardInput(&c, 1) != 1) {
             return EOF;
         }
-        const char c = static_cast<char>(*byte);
         wchar_t wide = 0;
         const std::size_t used = std::mbrtowc(&wide, &c, 1, &decoding);
         if (used == static_cast<std::size_t>(-2)) {
@@ -203,20 +205,6 @@ char** completeAnswer(const char* prefix, int /*start*/, int /*end*/) {
 char kNoWordBreaks[] = "";
 
 }  // namespace
-
-std::optional<unsigned char> readInputByte() {
-    unsigned char byte = 0;
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, &byte, 1);
-        if (got == 1) {
-            return byte;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        return std::nullopt;
-    }
-}
 
 LineEditor::LineEditor() {
     chooseCharacterSet();

@@ -6,7 +6,8 @@
 // Only for when standard input and standard output are both terminals;
 // whoever builds the console makes that choice. There is one editor per
 // process (libedit keeps one global line), and only this file's source
-// knows the library. Every byte typed is read through readInputByte().
+// knows the library. Every byte typed is read through readStandardInput(),
+// so a hang-up or termination request ends the input here as elsewhere.
 //
 // The history is kept in memory only, and libedit's start-up file
 // (~/.editrc) is not read: the program uses no file but its data file.
@@ -14,12 +15,12 @@
 // encoding, if it has one beyond ASCII) and an answer holds their bytes
 // unchanged; a byte that is no character there is dropped.
 //
-// Ctrl-D on an empty line, or the end of standard input, ends the input.
-// An interrupt, quit, hang-up or termination while the editor exists
-// first puts the terminal back in the modes it had, then acts as it would
-// have; a signal the program handles itself is left to its handler. A stop
-// (Ctrl-Z) hands the terminal back in those modes too, and takes it over
-// again on continuing.
+// Ctrl-D on an empty line, or the end of standard input, ends the input;
+// libedit then puts the terminal back in the modes it had. An interrupt,
+// quit, hang-up or termination whose default action would end the program
+// while the editor exists first puts them back too; a signal the program
+// handles itself is left to its handler. A stop (Ctrl-Z) hands the
+// terminal back in those modes, and takes it over again on continuing.
 #ifndef ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 #define ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 
@@ -43,9 +44,5 @@ public:
     std::optional<std::string> readLine(const std::string& prompt,
                                         const Completer& complete) override;
 };
-
-// The one read of standard input at a terminal: the next byte, or nothing
-// at the end of the input or when it cannot be read.
-std::optional<unsigned char> readInputByte();
 
 #endif  // ADDRESSBOOK_CONSOLE_LINEEDITOR_H

@@ -1,40 +1,61 @@
 // addressbook: an interactive console address book kept in "data.txt".
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <istream>
 #include <optional>
+#include <ostream>
 
 #include "console/AddressBook.h"
+#include "console/StandardInputBuffer.h"
+#include "console/StandardOutputBuffer.h"
+#include "platform/Signals.h"
+#include "platform/StandardStreams.h"
+#include "platform/Terminal.h"
 
 #ifdef ADDRESSBOOK_LINE_EDITING
-#include <unistd.h>
-
 #include "console/LineEditor.h"
 #endif
 
 int main() {
-    // A file-size limit must fail the save's write, which keeps the old
-    // data file, rather than kill the process halfway.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // The console is only ever used through the C++ streams.
-    std::ios::sync_with_stdio(false);
+    guardStandardStreams();
+    // A hang-up or termination request ends the dialogue as the end of the
+    // input does, so the book is saved; one that comes during the load or
+    // the save waits for it to finish.
+    holdTerminationRequests();
+    // A reader of standard output that has gone, or a file-size limit,
+    // must fail a write, which is then reported, rather than kill the
+    // process halfway.
+    ignoreBrokenPipe();
+    ignoreFileSizeSignal();
+
+    StandardInputBuffer inBuffer;
+    StandardOutputBuffer outBuffer;
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer);
+    int status = EXIT_FAILURE;
     try {
         ConsoleSetup setup;
+        // Visible controls need only a terminal to show them, editing a
+        // person on both ends; pipes and files get the bytes as they are.
+        setup.visibleControls = standardOutputIsTerminal();
 #ifdef ADDRESSBOOK_LINE_EDITING
-        // Editing needs a person on both ends; visible controls only a
-        // terminal to show them. Pipes and files get the bytes as they are.
         std::optional<LineEditor> editor;
-        setup.visibleControls = isatty(STDOUT_FILENO) == 1;
-        if (setup.visibleControls && isatty(STDIN_FILENO) == 1) {
+        if (setup.visibleControls && standardInputIsTerminal()) {
             setup.lines = &editor.emplace();
         }
 #endif
-        AddressBook book(std::cin, std::cout, "data.txt", setup);
-        return book.run();
+        AddressBook book(in, out, "data.txt", setup);
+        status = book.run();
     } catch (const std::exception& error) {
-        std::cout.flush();
+        out.flush();
         std::cerr << "Error: " << error.what() << std::endl;
-        return EXIT_FAILURE;
     }
+    out.flush();
+    if (!outBuffer.failure().ok()) {
+        std::cerr << "Error: Could not write to standard output: " << outBuffer.failure().reason()
+                  << std::endl;
+        status = EXIT_FAILURE;
+    }
+    return status;
 }

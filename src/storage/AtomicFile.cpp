@@ -1,87 +1,50 @@
 #include "storage/AtomicFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <streambuf>
 #include <utility>
+#include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kUniqueLength = 6;  // the characters NewFile::create() adds
 
-// Writes all of [data, data + size) to `fd`, riding out short writes and
-// interruptions. False with errno set on failure.
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The directory part of `path`, for flushing the rename to disk.
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Permission bits for the new file: those of the file it replaces, or, if
-// there is none yet, those that creating it would give under the umask.
-mode_t permissionsFor(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        return info.st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+bool isUniqueCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 }  // namespace
 
-// A stream buffer over the temporary file's descriptor. sync() is left a
-// no-op on purpose: a record flushes every line, and a write per line would
-// cost a system call each; commit() drains the buffer instead.
+// A stream buffer over the temporary file. sync() is left a no-op on
+// purpose: a record flushes every line, and a write per line would cost a
+// system call each; commit() drains the buffer instead.
 class AtomicFile::Buffer : public std::streambuf {
 public:
-    explicit Buffer(int fd) : fd_(fd), space_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+    explicit Buffer(NewFile& file)
+        : file_(file), space_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
         resetSpace();
     }
 
-    // Writes out what is buffered. False (errno kept) if this or any earlier
-    // write failed.
-    bool drain() {
-        if (failedErrno_ != 0) {
-            errno = failedErrno_;
-            return false;
+    // Writes out what is buffered. The failure of this or of any earlier
+    // write, which is kept.
+    Status drain() {
+        if (!failed_.ok()) {
+            return failed_;
         }
         const auto size = static_cast<std::size_t>(pptr() - pbase());
         resetSpace();
-        if (!writeAll(fd_, space_.get(), size)) {
-            failedErrno_ = errno;
-            return false;
-        }
-        return true;
+        failed_ = file_.write(space_.get(), size);
+        return failed_;
     }
 
 protected:
     int_type overflow(int_type c) override {
-        if (!drain()) {
+        if (!drain().ok()) {
             return traits_type::eof();
         }
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
@@ -94,10 +57,10 @@ protected:
 private:
     void resetSpace() { setp(space_.get(), space_.get() + kBufferSize); }
 
-    int fd_;
+    NewFile& file_;
     // Left uninitialised: a small book touches only the pages it fills.
     std::unique_ptr<char[]> space_;
-    int failedErrno_ = 0;
+    Status failed_;
 };
 
 AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPath)) {}
@@ -105,13 +68,11 @@ AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPat
 AtomicFile::~AtomicFile() { discard(); }
 
 bool AtomicFile::open() {
-    std::string pattern = targetPath_ + ".tmp-XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) {
-        return fail("create a temporary file");
+    const std::string prefix = targetPath_ + std::string(kTemporaryInfix);
+    if (const Status created = file_.create(prefix, tempPath_); !created.ok()) {
+        return fail("create a temporary file", created);
     }
-    tempPath_ = std::move(pattern);
-    buffer_ = std::make_unique<Buffer>(fd_);
+    buffer_ = std::make_unique<Buffer>(file_);
     stream_ = std::make_unique<std::ostream>(buffer_.get());
     return true;
 }
@@ -119,44 +80,70 @@ bool AtomicFile::open() {
 std::ostream& AtomicFile::stream() { return *stream_; }
 
 bool AtomicFile::commit() {
-    if (fd_ < 0) {
+    if (!file_.isOpen()) {
         return false;
     }
-    if (!buffer_->drain()) {
-        return fail("write");
+    if (const Status drained = buffer_->drain(); !drained.ok()) {
+        return fail("write", drained);
     }
-    if (::fchmod(fd_, permissionsFor(targetPath_)) != 0) {
-        return fail("set permissions");
+    if (!stream_->good()) {
+        // A writer that failed without a failed write, such as a record
+        // whose formatting threw: the file would be incomplete.
+        return fail("write", Status(Status::Kind::kOther, "the records were not all written"));
     }
-    if (::fsync(fd_) != 0) {
-        return fail("flush to disk");
+    // The bits of the file it replaces, or, if there is none yet, those that
+    // creating it would give under the umask.
+    const unsigned mode = permissionsOf(targetPath_).value_or(newFilePermissions());
+    if (const Status set = file_.setPermissions(mode); !set.ok()) {
+        return fail("set permissions", set);
     }
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
-        return fail("close");
+    if (const Status synced = file_.syncToDisk(); !synced.ok()) {
+        return fail("flush to disk", synced);
     }
-    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
-        return fail("rename");
+    if (const Status closed = file_.close(); !closed.ok()) {
+        return fail("close", closed);
+    }
+    if (const Status renamed = renameFile(tempPath_, targetPath_); !renamed.ok()) {
+        return fail("rename", renamed);
     }
     tempPath_.clear();
-    // The rename is durable only once the directory is on disk too. Some
-    // file systems cannot flush a directory (EINVAL); that is no failure.
-    const int dir = ::open(directoryOf(targetPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        return fail("open the directory");
-    }
-    const bool synced = ::fsync(dir) == 0 || errno == EINVAL;
-    const int syncErrno = errno;
-    ::close(dir);
-    if (!synced) {
-        errno = syncErrno;
-        return fail("flush the directory");
+    // The rename is durable only once the directory is on disk too.
+    if (const Status synced = syncDirectory(directoryOf(targetPath_)); !synced.ok()) {
+        return fail("flush the directory", synced);
     }
     return true;
 }
 
-bool AtomicFile::fail(const char* what) {
-    error_ = std::string(what) + ": " + std::strerror(errno);
+bool AtomicFile::isTemporaryName(std::string_view name, std::string_view targetName) {
+    if (name.size() != targetName.size() + kTemporaryInfix.size() + kUniqueLength ||
+        !name.starts_with(targetName)) {
+        return false;
+    }
+    name.remove_prefix(targetName.size());
+    if (!name.starts_with(kTemporaryInfix)) {
+        return false;
+    }
+    name.remove_prefix(kTemporaryInfix.size());
+    return std::all_of(name.begin(), name.end(), isUniqueCharacter);
+}
+
+void AtomicFile::removeLeftovers(const std::string& targetPath) {
+    const std::string directory = directoryOf(targetPath);
+    const std::string targetName = fileNameOf(targetPath);
+    std::vector<std::string> names;
+    if (!listDirectory(directory, names).ok()) {
+        return;
+    }
+    for (const std::string& name : names) {
+        if (isTemporaryName(name, targetName)) {
+            std::string path = directory;
+            (void)removeFile(path.append("/").append(name));
+        }
+    }
+}
+
+bool AtomicFile::fail(const char* what, const Status& status) {
+    error_ = std::string(what) + ": " + status.reason();
     discard();
     return false;
 }
@@ -164,11 +151,11 @@ bool AtomicFile::fail(const char* what) {
 void AtomicFile::discard() {
     stream_.reset();
     buffer_.reset();
-    if (fd_ >= 0) {
-        ::close(std::exchange(fd_, -1));
+    if (file_.isOpen()) {
+        (void)file_.close();  // the file is being thrown away
     }
     if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
+        (void)removeFile(tempPath_);
         tempPath_.clear();
     }
 }

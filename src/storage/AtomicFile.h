@@ -8,6 +8,10 @@
 // without a successful commit(), the temporary file is removed and error()
 // says what went wrong.
 //
+// The temporary file is named after the target: "<target>.tmp-" and six
+// characters from A-Z, a-z and 0-9. A save killed before its rename leaves
+// one behind; removeLeftovers() clears them, and only them.
+//
 // Writes are gathered in a large buffer. Flushing stream() (each line end
 // of a record flushes it) does not reach the file; commit() does.
 #ifndef ADDRESSBOOK_STORAGE_ATOMICFILE_H
@@ -16,6 +20,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+
+#include "platform/NewFile.h"
+#include "platform/Status.h"
 
 class AtomicFile {
 public:
@@ -36,6 +44,14 @@ public:
     // failure of any step, including any earlier write.
     bool commit();
 
+    // True when `name` is that of a temporary file for a target named
+    // `targetName` (both without a directory).
+    static bool isTemporaryName(std::string_view name, std::string_view targetName);
+
+    // Removes every temporary file for `targetPath` left in its directory.
+    // Removal is best effort: a leftover that cannot be removed stays.
+    static void removeLeftovers(const std::string& targetPath);
+
     // Why the last step failed: the failing operation and the system's
     // reason. Empty while nothing has failed.
     const std::string& error() const { return error_; }
@@ -43,13 +59,14 @@ public:
 private:
     class Buffer;
 
-    // Records the failure of `what` with the current errno; returns false.
-    bool fail(const char* what);
+    // Records the failure of `what` for the reason `status` gives, throws
+    // the temporary file away and returns false.
+    bool fail(const char* what, const Status& status);
     void discard();
 
     std::string targetPath_;
     std::string tempPath_;
-    int fd_ = -1;
+    NewFile file_;
     std::unique_ptr<Buffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
     std::string error_;

@@ -1,37 +1,66 @@
 #include "storage/DataFile.h"
 
-#include <fstream>
+#include <new>
 #include <optional>
 #include <utility>
 
+#include "platform/ReadableFile.h"
 #include "records/ExtPersonType.h"
 #include "records/PersonType.h"
 #include "storage/AtomicFile.h"
+#include "storage/FileSource.h"
 #include "storage/RecordReader.h"
 #include "tree/BulkInsert.h"
 #include "tree/TreeWalk.h"
 
+namespace {
+
+constexpr const char* kOutOfMemory = "Out of memory";
+
+}  // namespace
+
 DataFileResult loadDataFile(const std::string& path, EntryTree& tree) {
-    std::filebuf file;
-    // Nothing is read from a buffer that failed to open: an empty book.
-    file.open(path, std::ios::in);
-    RecordReader records(file);
-    EntryTree::BulkInsert entries(tree);
-    while (std::optional<ExtPersonType> entry = records.next()) {
-        entries.add(std::move(*entry));
+    ReadableFile file;
+    if (const Status opened = file.open(path); !opened.ok()) {
+        if (opened.kind() == Status::Kind::kNotFound) {
+            return {};  // no book yet: an empty one
+        }
+        return {opened.reason()};
+    }
+    FileSource source(file);
+    try {
+        RecordReader records(source);
+        EntryTree::BulkInsert entries(tree);
+        while (std::optional<ExtPersonType> entry = records.next()) {
+            entries.add(std::move(*entry));
+        }
+        if (!source.error().ok()) {
+            return {source.error().reason()};
+        }
+        if (const std::size_t emptyLine = records.strayEmptyLine(); emptyLine != 0) {
+            return {"empty line " + std::to_string(emptyLine) + " before more records"};
+        }
+        entries.finish();
+    } catch (const std::bad_alloc&) {
+        return {kOutOfMemory};
     }
     return {};
 }
 
 DataFileResult saveDataFile(const std::string& path, const TreeNode* root) {
-    AtomicFile file(path);
-    if (file.open()) {
-        writeRecords(root, file.stream());
-        if (file.commit()) {
-            return {};
+    try {
+        AtomicFile file(path);
+        if (file.open()) {
+            writeRecords(root, file.stream());
+            if (file.commit()) {
+                return {};
+            }
         }
+        return {file.error()};
+    } catch (const std::bad_alloc&) {
+        // The AtomicFile is gone by now, and its temporary file with it.
+        return {kOutOfMemory};
     }
-    return {file.error()};
 }
 
 void writeRecords(const TreeNode* node, std::ostream& out) {

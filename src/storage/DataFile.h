@@ -7,6 +7,13 @@
 // node before left subtree before right subtree, each through the entry's
 // own print(), and replaces the file as a whole (AtomicFile): a save that
 // fails leaves the old file as it was.
+//
+// A load never takes a file it cannot read whole for an empty or shorter
+// book, since the save would then destroy what it did not read: a file
+// that cannot be opened, is not a regular file (opening never waits on a
+// FIFO or device), fails to read before its end, holds more records after
+// the empty line that ends the book, or does not fit in memory is a failed
+// load. Only a missing file is an empty book.
 #ifndef ADDRESSBOOK_STORAGE_DATAFILE_H
 #define ADDRESSBOOK_STORAGE_DATAFILE_H
 
@@ -21,15 +28,19 @@ struct DataFileResult {
     // Empty on success; otherwise the step that failed and the system's
     // reason, for the user ("rename: Permission denied").
     std::string error;
+    // The book is held by another session (see BookFile); `error` says so.
+    bool inUse = false;
 
     bool ok() const { return error.empty(); }
 };
 
-// Adds every record of the file at `path` to `tree`. A missing or
-// unreadable file is an empty book.
+// Adds every record of the file at `path` to `tree`. A missing file is an
+// empty book. On failure `tree` may hold some of the records and should
+// not be saved.
 DataFileResult loadDataFile(const std::string& path, EntryTree& tree);
 
 // Replaces the file at `path` with the records of the tree under `root`.
+// Running out of memory is a failed save like any other.
 DataFileResult saveDataFile(const std::string& path, const TreeNode* root);
 
 // Writes the records of the subtree under `node` to `out` in pre-order.

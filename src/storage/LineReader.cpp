@@ -33,6 +33,7 @@ std::string_view LineReader::readLine() {
         if (begin_ == end_ && !refill()) {
             atEnd_ = true;
             failed_ = !extracted;
+            lineCount_ += extracted ? 1 : 0;
             return spill_;
         }
         const char* start = block_.get() + begin_;
@@ -41,6 +42,7 @@ std::string_view LineReader::readLine() {
         if (newline != nullptr) {
             const auto length = static_cast<std::size_t>(newline - start);
             begin_ += length + 1;
+            ++lineCount_;
             if (spill_.empty() && !extracted) {
                 return {start, length};
             }

@@ -30,6 +30,10 @@ public:
     // True once a read has run into the end of the source.
     bool atEnd() const { return atEnd_; }
 
+    // How many lines readLine() has given so far, so the number of the
+    // last one (1 for the first line of the source).
+    std::size_t lineCount() const { return lineCount_; }
+
 private:
     // Refills the block; false when the source has nothing more.
     bool refill();
@@ -39,6 +43,7 @@ private:
     std::size_t begin_ = 0;          // first unread byte of block_
     std::size_t end_ = 0;            // one past the last valid byte of block_
     std::string spill_;              // a line that runs across two blocks
+    std::size_t lineCount_ = 0;
     bool atEnd_ = false;
     bool failed_ = false;
 };

@@ -46,6 +46,9 @@ bool RecordReader::nextName(std::string& firstName, std::string& lastName) {
     std::string_view nameLine = lines_.readLine();
     if (nameLine.empty()) {
         ended_ = true;
+        if (!lines_.atEnd()) {
+            lookPastTheEnd();
+        }
         return false;
     }
     // Each name is assigned only its own bytes, never the whole line first,
@@ -59,6 +62,16 @@ bool RecordReader::nextName(std::string& firstName, std::string& lastName) {
         lastName.clear();
     }
     return true;
+}
+
+void RecordReader::lookPastTheEnd() {
+    const std::size_t emptyLine = lines_.lineCount();
+    while (!lines_.atEnd()) {
+        if (!lines_.readLine().empty()) {
+            strayEmptyLine_ = emptyLine;
+            return;
+        }
+    }
 }
 
 bool RecordReader::nextKey(std::string& key) {

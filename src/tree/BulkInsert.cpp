@@ -9,7 +9,17 @@
 
 EntryTree::BulkInsert::BulkInsert(EntryTree& tree) : tree_(tree), direct_(tree.root != nullptr) {}
 
-EntryTree::BulkInsert::~BulkInsert() { finish(); }
+EntryTree::BulkInsert::~BulkInsert() {
+    // Linking needs memory, and this destructor also runs while a
+    // bad_alloc thrown by add() unwinds: a throw from here would abort.
+    try {
+        finish();
+    } catch (...) {
+        for (const Pending& each : pending_) {
+            tree_.freeNode(each.node);
+        }
+    }
+}
 
 void EntryTree::BulkInsert::add(ExtPersonType entry) {
     if (direct_) {

@@ -31,8 +31,11 @@ public:
     // Takes the next entry of the sequence.
     void add(ExtPersonType entry);
 
-    // Links every entry added into the tree. Called by the destructor when
-    // the caller has not; entries added after it are inserted at once.
+    // Links every entry added into the tree; may throw bad_alloc, leaving
+    // the tree as it was. Called by the destructor when the caller has not,
+    // which then, should linking run out of memory, frees the entries
+    // instead and leaves the tree as it was. Entries added after it are
+    // inserted at once.
     void finish();
 
 private:

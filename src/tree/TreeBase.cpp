@@ -1,8 +1,5 @@
 #include "tree/TreeBase.h"
 
-#include <utility>
-#include <vector>
-
 #include "tree/TreeWalk.h"
 
 TreeBase::~TreeBase() { destroy(root); }
@@ -24,22 +21,18 @@ TreeNode* TreeBase::findMin(TreeNode* node) const {
 }
 
 void TreeBase::destroy(TreeNode* node) {
-    // Each node is detached from its parent when the walk goes down to it,
-    // so a node whose links are both null has had its subtrees freed and
-    // can go: post-order, left before right, without a recursion.
-    std::vector<TreeNode*> pending;
-    if (node != nullptr) {
-        pending.push_back(node);
-    }
-    while (!pending.empty()) {
-        TreeNode* top = pending.back();
-        if (top->left != nullptr) {
-            pending.push_back(std::exchange(top->left, nullptr));
-        } else if (top->right != nullptr) {
-            pending.push_back(std::exchange(top->right, nullptr));
+    // Rotating each left child up turns the tree into a right-leaning chain
+    // as it goes, so every node is freed with no stack at all: freeing must
+    // not need memory, since it also runs in destructors, under bad_alloc.
+    while (node != nullptr) {
+        if (TreeNode* left = node->left; left != nullptr) {
+            node->left = left->right;
+            left->right = node;
+            node = left;
         } else {
-            pending.pop_back();
-            freeNode(top);
+            TreeNode* right = node->right;
+            freeNode(node);
+            node = right;
         }
     }
 }

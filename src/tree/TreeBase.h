@@ -28,9 +28,9 @@ public:
     TreeNode* findMin(TreeNode* node) const;
 
 protected:
-    // Frees the subtree under `node`, entries included, in post-order (left
-    // subtree, right subtree, node). Does nothing for null. The caller must
-    // clear the link it passed.
+    // Frees the subtree under `node`, entries included, without allocating
+    // (so never throws). Does nothing for null. The caller must clear the
+    // link it passed.
     void destroy(TreeNode* node);
 
     // A new heap node holding `entry`, links null.

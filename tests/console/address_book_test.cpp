@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/AddressBook.h"
@@ -136,14 +137,50 @@ TEST(AddressBookFile, LoadKeepsTheFirstOfTwoRecordsOfOneName) {
 
 TEST(AddressBookFile, WhatLoadsAsAnEmptyBook) {
     TempDir dir;
-    std::filesystem::create_directory(dir.file("a-directory"));
     writeFile(dir.file("empty.txt"), "");
     writeFile(dir.file("line-end.txt"), "\n");
-    for (const char* name : {"missing.txt", "a-directory", "empty.txt", "line-end.txt"}) {
+    for (const char* name : {"missing.txt", "empty.txt", "line-end.txt"}) {
         TestBook book("", dir.file(name));
-        book.load();
+        EXPECT_TRUE(book.load()) << name;
         EXPECT_EQ(book.top(), nullptr) << name;
     }
+}
+
+TEST(AddressBookFile, WhatCannotBeLoadedEndsTheSessionBeforeTheDialogue) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("a-directory"));
+    writeFile(dir.file("more-after-an-empty-line.txt"), kAnn + "\n" + record("Bo", "Fox"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a-directory", "Is a directory"},
+        {"more-after-an-empty-line.txt", "empty line 9 before more records"},
+    };
+    for (const auto& [name, reason] : cases) {
+        CapturedErrors errors;
+        TestBook book("8\n", dir.file(name));
+        EXPECT_EQ(book.run(), EXIT_FAILURE) << name;
+        EXPECT_EQ(book.console(), "") << name;
+        EXPECT_EQ(errors.text(), "Error: Could not load " + dir.file(name) + ": " + reason + "\n");
+    }
+    EXPECT_EQ(readFile(dir.file("more-after-an-empty-line.txt")),
+              kAnn + "\n" + record("Bo", "Fox"));
+}
+
+TEST(AddressBookFile, ASecondBookOnTheSameFileIsRefusedUntilTheFirstHasSaved) {
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    writeFile(path, kAnn);
+    TestBook first("", path);
+    ASSERT_TRUE(first.load());
+    {
+        CapturedErrors errors;
+        TestBook second("", path);
+        EXPECT_FALSE(second.load());
+        EXPECT_EQ(errors.text(), "Error: " + path + " is in use by another session\n");
+    }
+    ASSERT_TRUE(first.save());
+    TestBook third("", path);
+    EXPECT_TRUE(third.load());
+    EXPECT_EQ(third.records(), kAnn);
 }
 
 TEST(AddressBookFile, AnEmptyBookIsSavedAsAnEmptyFile) {
@@ -190,7 +227,8 @@ TEST(AddressBookSession, SaveAndExitStopsReading) {
     EXPECT_EQ(console.substr(console.size() - kMenu.size() - kSaved.size()), kMenu + kSaved);
 }
 
-TEST(AddressBookSession, AFailedSaveLeavesTheTargetAndIsReported) {
+TEST(AddressBookSession, ADirectoryIsNeitherLoadedNorSavedOverAndIsReported) {
+    // The session stops at the load; a save tried on its own fails too.
     TempDir dir;
     const std::string path = dir.file("data.txt");
     std::filesystem::create_directory(path);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <istream>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/ConsoleInput.h"
@@ -119,6 +122,43 @@ TEST(ConsoleReadLine, EndOfInputThrows) {
     EXPECT_EQ(console.input.readLine(p), "Oakdale");
     EXPECT_THROW(console.input.readLine(p), InputEnded);
     EXPECT_EQ(console.out.str(), p + p);
+}
+
+// Gives `text` and then, where the input would go on, throws what `fail`
+// throws, as a read that runs out of memory or is cut short by a signal.
+template <typename Failure>
+class ThrowingSource : public std::streambuf {
+public:
+    explicit ThrowingSource(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw Failure(); }
+
+private:
+    std::string text_;
+};
+
+TEST(ConsoleReadLine, AFailingReadIsPassedOnNeverTakenForTheEnd) {
+    // The line read so far is no answer: it never reached its line end.
+    {
+        ThrowingSource<std::bad_alloc> source("6\nAnn\nLe");
+        std::istream in(&source);
+        std::ostringstream out;
+        ConsoleInput input(in, out);
+        EXPECT_EQ(input.readLine("a: "), "6");
+        EXPECT_EQ(input.readLine("b: "), "Ann");
+        EXPECT_THROW(input.readLine("c: "), std::bad_alloc);
+        EXPECT_EQ(out.str(), "a: b: c: ");
+    }
+    {
+        ThrowingSource<InputEnded> source("Le");
+        std::istream in(&source);
+        std::ostringstream out;
+        ConsoleInput input(in, out);
+        EXPECT_THROW(input.readLine("c: "), InputEnded);
+    }
 }
 
 TEST(ConsoleReadInteger, ReadsTheLeadingNumberOrAsksAgain) {

@@ -65,9 +65,11 @@ std::vector<Load> loadCases() {
         {"only_a_line_end", "\n", {}, ""},
         {"one_record", ann, {kAnn}, ann},
         {"no_final_line_end", ann.substr(0, ann.size() - 1), {kAnn}, ann},
-        {"blank_line_between_records", ann + "\n" + bob, {kAnn}, ann},
-        {"blank_line_first", "\n" + ann, {}, ""},
+        // An empty line ends the book only where nothing but empty lines
+        // follows it; the other case is a load error (safety_test.cpp).
         {"blank_line_after_the_last_record", ann + "\n", {kAnn}, ann},
+        {"blank_lines_after_the_last_record", ann + bob + "\n\n\n", {kAnn, kBob}, ann + bob},
+        {"only_blank_lines", "\n\n", {}, ""},
         {"empty_text_lines_inside_a_record",
          "Ann Lee\n1 2 3\n\n\n\n\n\n\n" + bob,
          {empties, kBob},

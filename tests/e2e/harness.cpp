@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #ifndef ADDRESSBOOK_PATH
 #error "ADDRESSBOOK_PATH must name the addressbook executable"
@@ -47,28 +51,75 @@ std::vector<std::string> launcherWords() {
     return words;
 }
 
+// Everything the child of a run needs to become the program.
+struct ChildSetup {
+    std::string work, in, out, err;
+    int inFd = -1;  // standard input when not negative, else the file `in`
+    mode_t umask = 022;
+    std::optional<std::uint64_t> fileSizeLimit;
+    std::optional<std::uint64_t> addressSpaceLimit;
+    std::optional<uid_t> user;
+    StandardOutput output = StandardOutput::kFile;
+    std::vector<std::string> environment;
+};
+
 // The child's side of a run: never returns.
-[[noreturn]] void startProgram(const std::string& work, const std::string& in,
-                               const std::string& out, const std::string& err, mode_t mask,
-                               std::optional<std::uint64_t> fileSizeLimit, char* const argv[]) {
+[[noreturn]] void startProgram(const ChildSetup& setup, char* const argv[]) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int inFd = ::open(in.c_str(), O_RDONLY);
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int inFd = setup.inFd >= 0 ? setup.inFd : ::open(setup.in.c_str(), O_RDONLY);
+    int outFd = -1;
+    switch (setup.output) {
+        case StandardOutput::kFile:
+        case StandardOutput::kClosed:
+            outFd = ::open(setup.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            break;
+        case StandardOutput::kFull:
+            outFd = ::open("/dev/full", O_WRONLY);
+            break;
+        case StandardOutput::kBrokenPipe: {
+            int ends[2];
+            if (::pipe(ends) == 0) {
+                ::close(ends[0]);
+                outFd = ends[1];
+            }
+            break;
+        }
+    }
+    const int errFd = ::open(setup.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 ||
-        ::dup2(errFd, 2) < 0 || ::chdir(work.c_str()) != 0) {
+        ::dup2(errFd, 2) < 0 || ::chdir(setup.work.c_str()) != 0) {
         ::_exit(126);
     }
     ::close(inFd);
     ::close(outFd);
     ::close(errFd);
-    ::umask(mask);
+    if (setup.output == StandardOutput::kClosed) {
+        ::close(1);
+    }
+    ::umask(setup.umask);
     std::signal(SIGXFSZ, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
-    if (fileSizeLimit) {
-        const rlimit limit{static_cast<rlim_t>(*fileSizeLimit),
-                           static_cast<rlim_t>(*fileSizeLimit)};
+    for (const std::string& variable : setup.environment) {
+        const std::size_t equals = variable.find('=');
+        ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+    if (setup.fileSizeLimit) {
+        const rlimit limit{static_cast<rlim_t>(*setup.fileSizeLimit),
+                           static_cast<rlim_t>(*setup.fileSizeLimit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            ::_exit(126);
+        }
+    }
+    if (setup.user) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(*setup.user) != 0 ||
+            ::setuid(*setup.user) != 0) {
+            ::_exit(126);
+        }
+    }
+    if (setup.addressSpaceLimit) {
+        const rlimit limit{static_cast<rlim_t>(*setup.addressSpaceLimit),
+                           static_cast<rlim_t>(*setup.addressSpaceLimit)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             ::_exit(126);
         }
     }
@@ -186,8 +237,14 @@ struct Launch {
         if (pid == 0) {
             ::close(requests);
             ::close(replies);
-            startProgram(launch.work, launch.in, launch.out, launch.err,
-                         static_cast<mode_t>(launch.umask), launch.fileSizeLimit, argv.data());
+            ChildSetup setup;
+            setup.work = launch.work;
+            setup.in = launch.in;
+            setup.out = launch.out;
+            setup.err = launch.err;
+            setup.umask = static_cast<mode_t>(launch.umask);
+            setup.fileSizeLimit = launch.fileSizeLimit;
+            startProgram(setup, argv.data());
         }
         if (pid > 0) {
             int waitStatus = 0;
@@ -321,29 +378,139 @@ void Sandbox::makeDataDirectory(std::string_view bytes) {
     writeFile(dataPath() + "/keep", bytes);
 }
 
+namespace {
+
+// True when `options` ask for more than the spawner can set up.
+bool needsDirectStart(const RunOptions& options) {
+    return options.addressSpaceLimit || options.user || options.output != StandardOutput::kFile ||
+           !options.environment.empty();
+}
+
+ChildSetup setupFor(const std::string& work, const std::string& in, const std::string& out,
+                    const std::string& err, const RunOptions& options) {
+    ChildSetup setup;
+    setup.work = work;
+    setup.in = in;
+    setup.out = out;
+    setup.err = err;
+    setup.umask = options.umask;
+    if (options.fileSizeLimit) {
+        setup.fileSizeLimit = *options.fileSizeLimit;
+    }
+    if (options.addressSpaceLimit) {
+        setup.addressSpaceLimit = *options.addressSpaceLimit;
+    }
+    setup.user = options.user;
+    setup.output = options.output;
+    setup.environment = options.environment;
+    return setup;
+}
+
+std::vector<std::string> programWords() {
+    std::vector<std::string> words = launcherWords();
+    words.emplace_back(ADDRESSBOOK_PATH);
+    return words;
+}
+
+// Forks the program from the test process itself; its pid.
+pid_t forkProgram(const ChildSetup& setup) {
+    std::vector<std::string> words = programWords();
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        startProgram(setup, argv.data());
+    }
+    if (pid < 0) {
+        fail("fork");
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid, long* peakRssKiB) {
+    int waitStatus = 0;
+    rusage usage{};
+    pid_t waited = 0;
+    do {
+        waited = ::wait4(pid, &waitStatus, 0, &usage);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != pid) {
+        fail("wait4");
+    }
+    if (peakRssKiB != nullptr) {
+        *peakRssKiB = usage.ru_maxrss;
+    }
+    return waitStatus;
+}
+
+}  // namespace
+
+void Sandbox::prepareFor(const RunOptions& options) {
+    if (options.user) {
+        // The other user must reach work() and may write in it.
+        if (::chmod(root_.c_str(), 0755) != 0 || ::chmod(work_.c_str(), 0777) != 0) {
+            fail("chmod the sandbox");
+        }
+    }
+}
+
 RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
     const std::string in = root_ + "/stdin";
     const std::string out = root_ + "/stdout";
     const std::string err = root_ + "/stderr";
     writeFile(in, input);
-
-    Launch launch{
-        work_,
-        in,
-        out,
-        err,
-        static_cast<std::uint32_t>(options.umask),
-        options.fileSizeLimit ? std::optional<std::uint64_t>(*options.fileSizeLimit) : std::nullopt,
-        launcherWords()};
-    launch.argv.emplace_back(ADDRESSBOOK_PATH);
+    prepareFor(options);
 
     RunResult result;
-    if (!spawner().run(launch, result.waitStatus, result.peakRssKiB)) {
-        throw std::runtime_error("could not start the program: the spawner has gone");
+    if (needsDirectStart(options)) {
+        const pid_t pid = forkProgram(setupFor(work_, in, out, err, options));
+        result.waitStatus = waitFor(pid, &result.peakRssKiB);
+    } else {
+        Launch launch{work_,
+                      in,
+                      out,
+                      err,
+                      static_cast<std::uint32_t>(options.umask),
+                      options.fileSizeLimit ? std::optional<std::uint64_t>(*options.fileSizeLimit)
+                                            : std::nullopt,
+                      programWords()};
+        if (!spawner().run(launch, result.waitStatus, result.peakRssKiB)) {
+            throw std::runtime_error("could not start the program: the spawner has gone");
+        }
     }
+    ::unlink(in.c_str());
+    collect(out, err, result);
+    return result;
+}
+
+std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions& options) {
+    // A test that writes to a program which has ended must see an error,
+    // not be killed by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    prepareFor(options);
+    const std::string tag = std::to_string(++started_);
+    const std::string out = root_ + "/stdout-" + tag;
+    const std::string err = root_ + "/stderr-" + tag;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+    ChildSetup setup = setupFor(work_, "", out, err, options);
+    setup.inFd = ends[0];
+    const pid_t pid = forkProgram(setup);
+    ::close(ends[0]);
+    auto running = std::unique_ptr<Running>(new Running(*this, pid, ends[1], out, err));
+    running->type(input);
+    return running;
+}
+
+void Sandbox::collect(const std::string& out, const std::string& err, RunResult& result) const {
     result.out = readFile(out).value_or("");
     result.err = readFile(err).value_or("");
-    ::unlink(in.c_str());
     ::unlink(out.c_str());
     ::unlink(err.c_str());
 
@@ -359,6 +526,80 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
         result.files.push_back(entry.path().filename().string());
     }
     std::sort(result.files.begin(), result.files.end());
+}
+
+Running::Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err)
+    : sandbox_(sandbox), pid_(pid), input_(input), out_(std::move(out)), err_(std::move(err)) {}
+
+Running::~Running() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        waitFor(pid_, nullptr);
+    }
+    closeInput();
+}
+
+void Running::type(std::string_view bytes) {
+    while (!bytes.empty() && input_ >= 0) {
+        const ssize_t done = ::write(input_, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return;  // the program has stopped reading: it has ended
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
+
+void Running::closeInput() {
+    if (input_ >= 0) {
+        ::close(input_);
+        input_ = -1;
+    }
+}
+
+testing::AssertionResult Running::awaitOutput(std::string_view expected) {
+    // Long enough for a run under valgrind; a run that goes wrong usually
+    // ends, which shows at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string seen;
+    while (std::chrono::steady_clock::now() < deadline) {
+        seen = readFile(out_).value_or("");
+        if (seen == expected) {
+            return testing::AssertionSuccess();
+        }
+        if (seen.size() > expected.size()) {
+            break;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return testing::AssertionFailure()
+                   << "the program ended with status " << status << " before its output was \""
+                   << escaped(expected) << "\"; it was \"" << escaped(readFile(out_).value_or(""))
+                   << "\"";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return testing::AssertionFailure()
+           << "standard output is \"" << escaped(seen) << "\", not \"" << escaped(expected) << "\"";
+}
+
+void Running::signal(int number) {
+    if (pid_ > 0) {
+        ::kill(pid_, number);
+    }
+}
+
+RunResult Running::finish() {
+    closeInput();
+    RunResult result;
+    if (pid_ > 0) {
+        result.waitStatus = waitFor(pid_, &result.peakRssKiB);
+        pid_ = -1;
+    }
+    sandbox_.collect(out_, err_, result);
     return result;
 }
 
@@ -372,6 +613,14 @@ RunResult runOnce(const std::optional<std::string>& data, std::string_view input
 }
 
 bool underLauncher() { return !launcherWords().empty(); }
+
+bool underSanitizer() {
+#ifdef ADDRESSBOOK_E2E_SANITIZED
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool measuresMemory() {
 #ifdef ADDRESSBOOK_E2E_SANITIZED

@@ -20,6 +20,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,17 @@
 
 namespace e2e {
 
-// How the child process is set up, beyond its standard input.
+// Where the child's standard output goes.
+enum class StandardOutput {
+    kFile,        // a file, read back into RunResult::out
+    kClosed,      // nowhere: descriptor 1 is closed
+    kFull,        // /dev/full: every write fails with ENOSPC
+    kBrokenPipe,  // a pipe whose reading end is closed: EPIPE (or SIGPIPE)
+};
+
+// How the child process is set up, beyond its standard input. Any option
+// below the first two makes the run start from the test process itself
+// (peak RSS then is less exact).
 struct RunOptions {
     // RLIMIT_FSIZE for the child, in bytes; none when unset. The child
     // starts with the default SIGXFSZ disposition, so a program that does
@@ -35,6 +46,14 @@ struct RunOptions {
     std::optional<std::size_t> fileSizeLimit;
     // The child's umask.
     mode_t umask = 022;
+    // RLIMIT_AS for the child, in bytes; none when unset.
+    std::optional<std::size_t> addressSpaceLimit;
+    // Run as this user id, and group id of the same number, with no other
+    // groups (the test must run as root). The sandbox is opened to it.
+    std::optional<uid_t> user;
+    StandardOutput output = StandardOutput::kFile;
+    // "NAME=value" settings added to the child's environment.
+    std::vector<std::string> environment;
 };
 
 // Everything one run of the program gave.
@@ -54,6 +73,8 @@ struct RunResult {
     // A short account of how the process ended, for failure messages.
     std::string howItEnded() const;
 };
+
+class Running;
 
 // A temporary directory for one or more runs of the program. The program
 // runs in work(); the files that feed it and catch its output live beside
@@ -81,9 +102,52 @@ public:
     // Runs the program in work() with `input` as its standard input.
     RunResult run(std::string_view input, const RunOptions& options = {});
 
+    // Starts the program in work() with a pipe as its standard input, which
+    // gets `input` and then stays open, so the program waits for more.
+    // Several may run at once.
+    std::unique_ptr<Running> start(std::string_view input, const RunOptions& options = {});
+
 private:
+    friend class Running;
+    void prepareFor(const RunOptions& options);
+    // Fills `result` from the output files and work(), and removes the files.
+    void collect(const std::string& out, const std::string& err, RunResult& result) const;
+
     std::string root_;
     std::string work_;
+    int started_ = 0;
+};
+
+// A program started by Sandbox::start(). Destroying it kills the program
+// (SIGKILL) if it still runs.
+class Running {
+public:
+    ~Running();
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    // Writes `bytes` to the program's standard input.
+    void type(std::string_view bytes);
+    // Ends the program's standard input.
+    void closeInput();
+    // Waits until the program's standard output is exactly `expected`.
+    testing::AssertionResult awaitOutput(std::string_view expected);
+    // Sends the program the signal `number`.
+    void signal(int number);
+    // Ends the input, waits for the program to end and collects the run.
+    RunResult finish();
+    // The program's process id, while it runs.
+    pid_t pid() const { return pid_; }
+
+private:
+    friend class Sandbox;
+    Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err);
+
+    const Sandbox& sandbox_;
+    pid_t pid_;
+    int input_;
+    std::string out_;
+    std::string err_;
 };
 
 // One run in a fresh sandbox: data.txt holds `data` beforehand, or is
@@ -93,6 +157,11 @@ RunResult runOnce(const std::optional<std::string>& data, std::string_view input
 
 // True when runs go through ADDRESSBOOK_LAUNCHER.
 bool underLauncher();
+
+// True in a sanitizer build, where a memory limit or an LD_PRELOAD shim
+// cannot work: the sanitizers reserve terabytes of address space and must
+// come first in the library order.
+bool underSanitizer();
 
 // True when peak-RSS figures describe the program itself: no launcher and
 // no sanitizer build, whose shadow memory would swamp them.

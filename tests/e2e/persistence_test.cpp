@@ -92,22 +92,6 @@ TEST(Persistence, TheSaveReplacesTheFileInsteadOfRewritingIt) {
     EXPECT_EQ(readFile(otherName), record(kAnn));
 }
 
-TEST(SaveFailure, ADataDirectoryLoadsAsAnEmptyBookAndIsLeftAsItWas) {
-    // Ended by option 8 and by the end of the input alike.
-    for (const std::string& end : {std::string("8\n"), std::string()}) {
-        SCOPED_TRACE(end.empty() ? "end of input" : "option 8");
-        Sandbox sandbox;
-        sandbox.makeDataDirectory("inside\n");
-        const RunResult run = sandbox.run(lines({"1"}) + add(kAnn) + lines({"1"}) + end);
-        EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
-        EXPECT_EQ(run.out, kLoaded + menu() + menu() + kAddPrompts + menu() + block(kAnn) + menu());
-        EXPECT_TRUE(oneSaveErrorLine(run.err));
-        EXPECT_TRUE(run.dataIsDirectory);
-        EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
-        EXPECT_EQ(readFile(sandbox.dataPath() + "/keep"), "inside\n");
-    }
-}
-
 TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
     // The new file would be larger than the limit; standard output stays
     // well below it, since the long street is never echoed.

@@ -267,6 +267,33 @@ TEST_F(AtATerminal, CtrlCEndsAtOnceWithTheTerminalAsItWas) {
     EXPECT_TRUE(sameBytes(data(), record(kAnn)));  // nothing saved
 }
 
+// A hang-up or termination request at a question ends the input: the
+// book is saved, and libedit has given the terminal its modes back.
+TEST_F(AtATerminal, HangUpAndTerminationSaveWithTheTerminalAsItWas) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGHUP ? "SIGHUP" : "SIGTERM");
+        Sandbox own;
+        own.writeData(record(kAnn));
+        Terminal at(own);
+        if (!at.started()) {
+            GTEST_SKIP() << "no real terminal for these tests: " << at.why();
+        }
+        ASSERT_TRUE(at.waitForLastLine("Option:"));
+        at.type("6");
+        at.press({"Enter"});
+        ASSERT_TRUE(at.waitForLastLine("Enter first name:"));
+        at.type("Bo");
+        ASSERT_TRUE(at.waitForLastLine("Enter first name: Bo"));
+        const pid_t program = at.programPid();
+        ASSERT_GT(program, 0);
+        ASSERT_EQ(::kill(program, signal), 0);
+        EXPECT_EQ(at.waitForExit(), 0);
+        EXPECT_TRUE(at.waitForText("Enter first name: Bo\nAddress book saved.\n"));
+        EXPECT_EQ(at.modesAfter(), at.modesBefore());
+        EXPECT_TRUE(sameBytes(readFile(own.dataPath()).value_or(""), record(kAnn)));
+    }
+}
+
 TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
     start(records({kAnn}), {.before = "", .after = "", .asJob = true});
     if (IsSkipped()) {

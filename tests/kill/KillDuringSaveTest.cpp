@@ -2,7 +2,7 @@
 // 100000 entries, at moments spread over the save, and checks what a crash
 // may leave behind: data.txt is byte for byte either the old file or the
 // complete new one, and the next run in that directory loads it and saves
-// it normally, whatever temporary file the kill left there.
+// it normally, removing whatever temporary file the kill left there.
 //
 // The moments come from one uninterrupted run on a copy of the book, which
 // shows when the save's temporary file ("data.txt.tmp-*") appears, how long
@@ -335,7 +335,8 @@ TEST_F(KillDuringSave, DataFileIsOldOrNewAfterEveryKillAndLoadsAgain) {
         EXPECT_EQ(next.errors(), "");
         EXPECT_TRUE(next.output().ends_with(kSaved)) << "the next run did not save";
         EXPECT_TRUE(readFile(dir / "data.txt") == left) << "the next run changed data.txt";
-        EXPECT_EQ(tempFiles(dir), leftTemps) << "the next run left a temporary file of its own";
+        EXPECT_EQ(tempFiles(dir), std::vector<std::string>{})
+            << "the next run left a temporary file, its own or the killed save's";
         fs::remove_all(dir);
         if (HasFailure()) {
             break;

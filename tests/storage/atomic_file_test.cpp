@@ -162,4 +162,46 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
 }
 
+TEST(AtomicFile, KnowsItsTemporaryNamesAndNoOthers) {
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"data.txt.tmp-AbC123", true},
+        {"data.txt.tmp-000000", true},
+        {"data.txt.tmp-zzzzzz", true},
+        {"data.txt.tmp-AbC12", false},
+        {"data.txt.tmp-AbC1234", false},
+        {"data.txt.tmp-AbC12_", false},
+        {"data.txt.tmp-AbC12.", false},
+        {"data.txt.tmp-", false},
+        {"data.txt", false},
+        {"xdata.txt.tmp-AbC123", false},
+        {"data.txt.TMP-AbC123", false},
+        {"book.txt.tmp-AbC123", false},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(AtomicFile::isTemporaryName(each.name, "data.txt"), each.temporary) << each.name;
+    }
+}
+
+TEST(AtomicFile, ItsOwnTemporaryNameIsOneItRemovesAsALeftover) {
+    // Killed after open(): the temporary file stays, and is a leftover.
+    TempDir dir;
+    const std::string target = dir.file("data.txt");
+    writeFile(target, "old\n");
+    writeFile(dir.file("other.txt.tmp-AbC123"), "not ours\n");
+    {
+        AtomicFile file(target);
+        ASSERT_TRUE(file.open());
+        std::vector<std::string> names = dir.names();
+        ASSERT_EQ(names.size(), 3U);
+        const std::string temporary = names[1];
+        EXPECT_TRUE(AtomicFile::isTemporaryName(temporary, "data.txt")) << temporary;
+        AtomicFile::removeLeftovers(target);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.txt", "other.txt.tmp-AbC123"}));
+    }
+    EXPECT_EQ(readFile(target), "old\n");
+}
+
 }  // namespace

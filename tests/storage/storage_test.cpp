@@ -228,6 +228,40 @@ TEST(RecordReader, ReadsTheBookUpToItsEnd) {
     }
 }
 
+TEST(RecordReader, NamesTheEmptyLineThatEndsTheBookWhenMoreFollows) {
+    // The records read are those above either way; only what follows the
+    // empty line decides whether the book ended as it should.
+    const struct {
+        const char* what;
+        std::string data;
+        std::size_t strayLine;  // 0: the book ended as it should
+    } cases[] = {
+        {"no empty line", kAnn + kBo, 0},
+        {"one trailing empty line", kAnn + "\n", 0},
+        {"many trailing empty lines", kAnn + kBo + "\n\n\n\n", 0},
+        {"only empty lines", "\n\n", 0},
+        {"an empty line between records", kAnn + "\n" + kBo, 9},
+        {"an empty first line", "\n" + kAnn, 1},
+        {"empty lines, then a blank", kAnn + "\n\n \n", 9},
+        {"empty lines, then a last line without its line end", kAnn + kBo + "\n\n\nx", 17},
+        {"empty fields inside a record are no end", "Bo Fox\n\n\n\n\n\n\n\n" + kAnn, 0},
+        {"a record cut short, then an empty line", "Bo Fox\n1 2 3\n", 0},
+    };
+    for (const auto& each : cases) {
+        std::stringbuf records(each.data);
+        RecordReader byRecord(records);
+        while (byRecord.next()) {
+        }
+        EXPECT_EQ(byRecord.strayEmptyLine(), each.strayLine) << each.what;
+
+        std::stringbuf keys(each.data);
+        RecordReader byKey(keys);
+        for (std::string key; byKey.nextKey(key);) {
+        }
+        EXPECT_EQ(byKey.strayEmptyLine(), each.strayLine) << each.what << " (keys only)";
+    }
+}
+
 TEST(RecordReader, TakesTheNameLineApartAtWhiteSpace) {
     const struct {
         std::string line;

@@ -1,0 +1,52 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "platform/ErrnoPosix.h"
+#include "platform/FileSystem.h"
+#include "platform/Links.h"
+
+Status resolveLinks(const std::string& path, std::string& target) {
+    std::string name = path;
+    for (int depth = 0;; ++depth) {
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                break;  // a link to nothing: the save creates this name
+            }
+            return errnoStatus(errno);
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            break;
+        }
+        if (depth == kMaxLinkDepth) {
+            return errnoStatus(ELOOP);
+        }
+        // st_size is the link's length, but may be 0 on some file systems.
+        std::vector<char> text(static_cast<std::size_t>(info.st_size) + 256);
+        const ssize_t length = ::readlink(name.c_str(), text.data(), text.size());
+        if (length < 0) {
+            return errnoStatus(errno);
+        }
+        if (static_cast<std::size_t>(length) == text.size()) {
+            return errnoStatus(ENAMETOOLONG);  // the link grew while being read
+        }
+        std::string next(text.data(), static_cast<std::size_t>(length));
+        if (next.empty()) {
+            return errnoStatus(ENOENT);
+        }
+        if (next.front() != '/' && name.find('/') != std::string::npos) {
+            std::string joined = directoryOf(name);
+            if (joined != "/") {
+                joined += '/';
+            }
+            next = joined.append(next);
+        }
+        name = std::move(next);
+    }
+    target = std::move(name);
+    return {};
+}

@@ -1,0 +1,63 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/ErrnoPosix.h"
+#include "platform/NewFile.h"
+
+NewFile::~NewFile() {
+    if (handle_ >= 0) {
+        ::close(handle_);
+    }
+}
+
+Status NewFile::create(const std::string& prefix, std::string& path) {
+    // mkstemp replaces exactly these six characters from [A-Za-z0-9] and
+    // opens the file O_EXCL with mode 0600.
+    std::string pattern = prefix + "XXXXXX";
+    handle_ = ::mkstemp(pattern.data());
+    if (handle_ < 0) {
+        return errnoStatus(errno);
+    }
+    path = std::move(pattern);
+    return {};
+}
+
+Status NewFile::write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(handle_, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errnoStatus(errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+Status NewFile::setPermissions(unsigned mode) {
+    if (::fchmod(handle_, static_cast<mode_t>(mode)) != 0) {
+        return errnoStatus(errno);
+    }
+    return {};
+}
+
+Status NewFile::syncToDisk() {
+    if (::fsync(handle_) != 0) {
+        return errnoStatus(errno);
+    }
+    return {};
+}
+
+Status NewFile::close() {
+    if (::close(std::exchange(handle_, -1)) != 0) {
+        return errnoStatus(errno);
+    }
+    return {};
+}
