@@ -35,7 +35,7 @@
 // How the console meets a person; the defaults are for piped input and
 // output, byte for byte.
 struct ConsoleSetup {
-    LineSource* lines = nullptr;  // answers typed at a terminal; null: read `in`
+    LineSource* lines = nullptr;   // answers typed at a terminal; null: read `in`
     bool visibleControls = false;  // listings go to a terminal
 };
 

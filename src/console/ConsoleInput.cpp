@@ -24,8 +24,7 @@ constexpr std::string_view kMenu =
 
 void ConsoleInput::printLine(const char* line) { writeLine(out_, line); }
 
-std::optional<std::string> ConsoleInput::ask(const std::string& prompt,
-                                              const Completer& complete) {
+std::optional<std::string> ConsoleInput::ask(const std::string& prompt, const Completer& complete) {
     if (lines_ != nullptr) {
         // The line source shows the prompt itself, as part of the line
         // being edited; only what is waiting in `out_` goes before it.

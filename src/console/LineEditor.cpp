@@ -37,7 +37,7 @@ struct TakenSignal {
     int signal;
     void (*handler)(int);
     int flags;
-    struct sigaction previous{};
+    struct sigaction previous {};
     bool taken = false;
 };
 
@@ -61,7 +61,7 @@ extern "C" void stopWithTerminalModes(int signal) {
     termios editing{};
     const bool haveEditing = tcgetattr(STDIN_FILENO, &editing) == 0;
     restoreTerminalModes();
-    struct sigaction stop{};
+    struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     (void)sigaction(signal, &stop, nullptr);
     sigset_t only;
@@ -69,7 +69,7 @@ extern "C" void stopWithTerminalModes(int signal) {
     (void)sigaddset(&only, signal);
     (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
     (void)raise(signal);  // stops here until continued
-    struct sigaction again{};
+    struct sigaction again {};
     again.sa_handler = stopWithTerminalModes;
     again.sa_flags = SA_RESTART;
     (void)sigaction(signal, &again, nullptr);
@@ -83,11 +83,11 @@ extern "C" void stopWithTerminalModes(int signal) {
 // terminal's modes back first; a stop gives them back until continued.
 const int kEndOnce = static_cast<int>(SA_RESETHAND | SA_NODEFER);
 TakenSignal takenSignals[] = {
-    {SIGINT, endWithTerminalModes, kEndOnce},
-    {SIGQUIT, endWithTerminalModes, kEndOnce},
-    {SIGHUP, endWithTerminalModes, kEndOnce},
-    {SIGTERM, endWithTerminalModes, kEndOnce},
-    {SIGTSTP, stopWithTerminalModes, SA_RESTART},
+    {SIGINT, endWithTerminalModes, kEndOnce},      // Ctrl-C
+    {SIGQUIT, endWithTerminalModes, kEndOnce},     // Ctrl-backslash
+    {SIGHUP, endWithTerminalModes, kEndOnce},      // the terminal has gone
+    {SIGTERM, endWithTerminalModes, kEndOnce},     // kill
+    {SIGTSTP, stopWithTerminalModes, SA_RESTART},  // Ctrl-Z
 };
 
 // Takes over each signal the program does not handle itself.
@@ -97,7 +97,7 @@ void takeSignals() {
             each.previous.sa_handler != SIG_DFL) {
             continue;
         }
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = each.handler;
         action.sa_flags = each.flags;
         each.taken = sigaction(each.signal, &action, nullptr) == 0;

@@ -143,9 +143,8 @@ TEST(ConsoleOverLineSource, HandsThePromptToTheSourceAndCompletesOnlyWhereAsked)
     };
     EXPECT_EQ(input.readLine("Enter lastname: ", names), "Lee");
     EXPECT_EQ(input.readInteger("Option: "), 3);
-    EXPECT_EQ(lines.prompts,
-              (std::vector<std::string>{"Enter lastname: ", "Enter lastname: ", "Option: ",
-                                        "Option: "}));
+    EXPECT_EQ(lines.prompts, (std::vector<std::string>{
+                                 "Enter lastname: ", "Enter lastname: ", "Option: ", "Option: "}));
     // The candidates stay with their question when it is asked again.
     EXPECT_EQ(lines.completers, (std::vector<bool>{true, true, false, false}));
     EXPECT_EQ(lines.offered, std::vector<std::string>{"Lee"});

@@ -25,7 +25,9 @@ const struct {
     {"\x01\x08\x0b\x0c\r\x1f", "^A^H^K^L^M^_"},
     {"a\tb\nc", "a\tb\nc"},  // tab and line feed lay text out
     {"\xc2\x80", "\\u0080"},
-    {"\xc2\x9b" "2J", "\\u009b2J"},  // the one-byte CSI
+    {"\xc2\x9b"
+     "2J",
+     "\\u009b2J"},  // the one-byte CSI
     {"\xc2\x9f", "\\u009f"},
     {"\xc2\xa0 \xc2\x7f", "\xc2\xa0 \xc2^?"},  // C2 before anything else stays
     {"\xc2\xc2\x85", "\xc2\\u0085"},
@@ -43,7 +45,8 @@ TEST(VisibleForm, ShowsControlsAndPassesEverythingElse) {
 
 TEST(VisibleForm, TellsWhichTextHoldsControls) {
     for (const auto& c : kForms) {
-        const bool plain = c.bytes == c.visible && c.bytes.find_first_of("\t\n") == std::string::npos;
+        const bool plain =
+            c.bytes == c.visible && c.bytes.find_first_of("\t\n") == std::string::npos;
         EXPECT_EQ(hasControlCharacters(c.bytes), !plain) << testing::PrintToString(c.bytes);
     }
 }

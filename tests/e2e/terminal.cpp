@@ -35,6 +35,12 @@ std::optional<std::string> capture(const std::vector<std::string>& argv) {
     if (out == nullptr) {
         return std::nullopt;
     }
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& word : argv) {
+        args.push_back(const_cast<char*>(word.c_str()));
+    }
+    args.push_back(nullptr);
     const pid_t child = ::fork();
     if (child < 0) {
         std::fclose(out);
@@ -46,11 +52,6 @@ std::optional<std::string> capture(const std::vector<std::string>& argv) {
         ::dup2(::fileno(out), 1);
         ::dup2(null, 2);
         ::unsetenv("TMUX");  // a test run from inside tmux still gets its own server
-        std::vector<char*> args;
-        for (const std::string& word : argv) {
-            args.push_back(const_cast<char*>(word.c_str()));
-        }
-        args.push_back(nullptr);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
@@ -122,9 +123,8 @@ Terminal::Terminal(const Sandbox& sandbox, const TerminalCommand& command)
                                launcherAndProgram() + " " + command.after + resume +
                                "; echo $? > " + files_ + "/status; stty -g > " + files_ +
                                "/modes-after";
-    if (!tmux({"-f", "/dev/null", "-u", "new-session", "-d", "-s", "book", "-x", "120", "-y",
-               "40", "-c", sandbox.work(), script, ";", "set-option", "-g", "remain-on-exit",
-               "on"})) {
+    if (!tmux({"-f", "/dev/null", "-u", "new-session", "-d", "-s", "book", "-x", "120", "-y", "40",
+               "-c", sandbox.work(), script, ";", "set-option", "-g", "remain-on-exit", "on"})) {
         why_ = "tmux cannot start a session here (is tmux installed?)";
         return;
     }
@@ -190,18 +190,18 @@ testing::AssertionResult Terminal::waitForLastLine(std::string_view line) {
     if (seen) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "the last line never became \"" << line
-                                       << "\"; the screen:\n"
-                                       << shown(screen());
+    return testing::AssertionFailure()
+           << "the last line never became \"" << line << "\"; the screen:\n"
+           << shown(screen());
 }
 
 testing::AssertionResult Terminal::waitForText(std::string_view text) {
     if (poll([&] { return screen().find(text) != std::string::npos; })) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "the screen never showed \"" << escaped(text)
-                                       << "\"; it holds:\n"
-                                       << shown(screen());
+    return testing::AssertionFailure()
+           << "the screen never showed \"" << escaped(text) << "\"; it holds:\n"
+           << shown(screen());
 }
 
 std::optional<int> Terminal::waitForExit() {
@@ -227,16 +227,21 @@ testing::AssertionResult Terminal::waitForModes(const std::string& modes) {
     if (poll([&] { return modesNow() == modes; })) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "the terminal's modes stayed " << modesNow()
-                                       << ", not " << modes;
+    return testing::AssertionFailure()
+           << "the terminal's modes stayed " << modesNow() << ", not " << modes;
 }
 
 std::string Terminal::modesBefore() const {
     return readFile(files_ + "/modes-before").value_or("");
 }
 
-std::string Terminal::modesStopped() const {
-    return readFile(files_ + "/modes-stopped").value_or("");
+std::string Terminal::waitForStoppedModes() const {
+    std::string modes;
+    poll([&] {
+        modes = readFile(files_ + "/modes-stopped").value_or("");
+        return !modes.empty();
+    });
+    return modes;
 }
 
 std::string Terminal::modesAfter() const { return readFile(files_ + "/modes-after").value_or(""); }

@@ -74,8 +74,9 @@ public:
     std::string modesNow() const;
     std::string modesBefore() const;
     std::string modesAfter() const;
-    // The modes the shell found while the program was stopped (asJob).
-    std::string modesStopped() const;
+    // Waits for the program to stop (asJob) and returns the modes the
+    // shell found then; empty on a timeout.
+    std::string waitForStoppedModes() const;
     // Waits until the terminal's modes are `modes`.
     testing::AssertionResult waitForModes(const std::string& modes);
     // The program's process id, once it runs (0 if not found).

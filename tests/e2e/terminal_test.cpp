@@ -3,6 +3,8 @@
 // the book at options 3, 5 and 7 and nowhere else, Ctrl-D saves, signals
 // leave the terminal's modes as they were, and listings show control
 // characters as text instead of sending them to the terminal.
+#include "terminal.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -12,7 +14,6 @@
 
 #include "dialogue.h"
 #include "harness.h"
-#include "terminal.h"
 
 namespace e2e {
 namespace {
@@ -127,8 +128,8 @@ TEST_F(AtATerminal, UpAndDownRecallEarlierAnswersOfAnyPrompt) {
     // Newest first: Bob, 6, Lee, 3; then back down to Lee.
     terminal->press({"Up", "Up", "Up", "Up", "Down"});
     ASSERT_TRUE(answer("", "Enter street:"));
-    for (const char* field : {"1 Bob Road", "Leeville", "ST-Lee", "ZBob", "1", "2", "1990",
-                              "555-Bob"}) {
+    for (const char* field :
+         {"1 Bob Road", "Leeville", "ST-Lee", "ZBob", "1", "2", "1990", "555-Bob"}) {
         terminal->type(field);
         terminal->press({"Enter"});
     }
@@ -217,8 +218,9 @@ TEST_F(AtATerminal, ListingsShowControlCharactersInsteadOfSendingThem) {
     ASSERT_TRUE(terminal->waitForLastLine("Option:"));
     const std::string title = terminal->title();
     ASSERT_TRUE(answer("1", "Option:"));
-    EXPECT_TRUE(terminal->waitForText("Evil, Eve\n555-Eve, bad^?\n^[]0;pwned^G\n^[[2J, ST-Evil, "
-                                      "ZEve\n3/2/1990\n"));
+    EXPECT_TRUE(
+        terminal->waitForText("Evil, Eve\n555-Eve, bad^?\n^[]0;pwned^G\n^[[2J, ST-Evil, "
+                              "ZEve\n3/2/1990\n"));
     EXPECT_EQ(terminal->title(), title);
     EXPECT_NE(terminal->title(), "pwned");
     endWithCtrlD();
@@ -295,6 +297,10 @@ TEST_F(AtATerminal, HangUpAndTerminationSaveWithTheTerminalAsItWas) {
 }
 
 TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
+    if (underLauncher()) {
+        GTEST_SKIP() << "under valgrind the stop that the program raises in its handler never "
+                        "reaches the shell";
+    }
     start(records({kAnn}), {.before = "", .after = "", .asJob = true});
     if (IsSkipped()) {
         return;
@@ -305,8 +311,8 @@ TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
     terminal->type("3");
     terminal->press({"C-z"});
     // The shell resumes the program at once, once it has seen the modes.
+    EXPECT_EQ(terminal->waitForStoppedModes(), terminal->modesBefore());
     EXPECT_TRUE(terminal->waitForModes(editing));
-    EXPECT_EQ(terminal->modesStopped(), terminal->modesBefore());
     terminal->press({"Enter"});
     ASSERT_TRUE(terminal->waitForLastLine("Enter lastname:"));
     ASSERT_TRUE(answer("Lee", "Option:"));
