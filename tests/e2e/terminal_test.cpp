@@ -188,6 +188,29 @@ TEST_F(AtATerminal, TabCompletesFromTheBookAtOptionsThreeFiveAndSeven) {
     EXPECT_TRUE(sameBytes(data(), records({kAnn, hostile(), kZed})));
 }
 
+// Characters of several bytes are typed, edited, completed and stored as
+// their UTF-8 bytes.
+TEST_F(AtATerminal, TextBeyondAsciiKeepsItsBytes) {
+    const Entry muller = person("J\xc3\xbcrgen", "M\xc3\xbcller", 5, "Kollege");
+    start(records({muller}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("7", "Enter last name:"));
+    terminal->type("M\xc3\xbc");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter last name: M\xc3\xbcller"));
+    ASSERT_TRUE(answer("", "Enter first name:"));
+    // An \xc3\xa9 typed by mistake, taken back as one character.
+    terminal->type("J\xc3\xa9");
+    terminal->press({"BSpace"});
+    terminal->type("\xc3\xbcrgen");
+    ASSERT_TRUE(answer("", "Option:"));
+    endWithCtrlD();
+    EXPECT_TRUE(sameBytes(data(), ""));  // the entry was found and deleted
+}
+
 TEST_F(AtATerminal, TabCompletesNothingAtOtherPrompts) {
     start(records({kAnn}));
     if (IsSkipped()) {
