@@ -163,10 +163,10 @@ TEST_F(AtATerminal, TabCompletesFromTheBookAtOptionsThreeFiveAndSeven) {
     ASSERT_TRUE(terminal->waitForText("\nLee   Leeds\nEnter lastname: Lee"));
     ASSERT_TRUE(answer("", "Option:"));
     EXPECT_TRUE(terminal->waitForText("Enter lastname: Lee\n" + block(kAnn) + block(kBob)));
-    // Option 5: a status with a blank, without a backslash or a blank added
-    // (either would match no entry).
+    // Option 5: the whole answer is completed, blank included, without a
+    // backslash or a blank added (either would match no entry).
     ASSERT_TRUE(answer("5", "Enter status:"));
-    terminal->type("be");
+    terminal->type("best f");
     terminal->press({"Tab"});
     ASSERT_TRUE(terminal->waitForLastLine("Enter status: best friend"));
     ASSERT_TRUE(answer("", "Option:"));
