@@ -42,7 +42,9 @@ struct ConsoleSetup {
 class AddressBook : public EntryTree {
 public:
     // A book over the console (`in`, `out`, and `setup.lines` if set) and
-    // the data file at `dataPath`, all of which must outlive it.
+    // the data file at `dataPath`, all of which must outlive it. The program
+    // passes its own stream buffers over standard input and output
+    // (main.cpp).
     explicit AddressBook(std::istream& in = std::cin, std::ostream& out = std::cout,
                          std::string dataPath = "data.txt", ConsoleSetup setup = {});
 

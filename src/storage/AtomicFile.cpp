@@ -148,14 +148,24 @@ bool AtomicFile::fail(const char* what, const Status& status) {
     return false;
 }
 
-void AtomicFile::discard() {
+void AtomicFile::discard() noexcept {
     stream_.reset();
     buffer_.reset();
-    if (file_.isOpen()) {
-        (void)file_.close();  // the file is being thrown away
+    // The file is being thrown away, so a failure to close or remove it has
+    // no one to be reported to; and the destructor runs this, where even
+    // the failure's reason, a string that may not fit in memory, must not
+    // escape.
+    try {
+        if (file_.isOpen()) {
+            (void)file_.close();
+        }
+    } catch (...) {
     }
-    if (!tempPath_.empty()) {
-        (void)removeFile(tempPath_);
-        tempPath_.clear();
+    try {
+        if (!tempPath_.empty()) {
+            (void)removeFile(tempPath_);
+        }
+    } catch (...) {
     }
+    tempPath_.clear();
 }

@@ -62,7 +62,8 @@ private:
     // Records the failure of `what` for the reason `status` gives, throws
     // the temporary file away and returns false.
     bool fail(const char* what, const Status& status);
-    void discard();
+    // Closes and removes the temporary file, if any; never throws.
+    void discard() noexcept;
 
     std::string targetPath_;
     std::string tempPath_;

@@ -586,6 +586,8 @@ testing::AssertionResult Running::awaitOutput(std::string_view expected) {
            << "standard output is \"" << escaped(seen) << "\", not \"" << escaped(expected) << "\"";
 }
 
+std::string Running::output() const { return readFile(out_).value_or(""); }
+
 void Running::signal(int number) {
     if (pid_ > 0) {
         ::kill(pid_, number);

@@ -132,6 +132,8 @@ public:
     void closeInput();
     // Waits until the program's standard output is exactly `expected`.
     testing::AssertionResult awaitOutput(std::string_view expected);
+    // Standard output so far.
+    std::string output() const;
     // Sends the program the signal `number`.
     void signal(int number);
     // Ends the input, waits for the program to end and collects the run.

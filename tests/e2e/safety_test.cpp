@@ -405,6 +405,28 @@ TEST(Signalled, ARequestDuringTheLoadLetsItFinishAndSavesTheWholeBook) {
     EXPECT_TRUE(sameBytes(run.data.value_or(""), book));
 }
 
+TEST(Signalled, ARequestDuringTheSaveLetsItFinish) {
+    const std::string book = numberedBook(100000);
+    Sandbox sandbox;
+    sandbox.writeData(book);
+    const std::unique_ptr<Running> program = sandbox.start("8\n");
+    // As soon as the save's temporary file is there, or the program has
+    // saved already: either way the request must change nothing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::directory_iterator(sandbox.work())) {
+            seen = seen || entry.path().filename().string().starts_with("data.txt.tmp-");
+        }
+        seen = seen || program->output().ends_with(kSaved);
+    }
+    program->signal(SIGTERM);
+    const RunResult run = program->finish();
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, session(menu()));
+    EXPECT_TRUE(sameBytes(run.data.value_or(""), book));
+}
+
 // --- 4. Symbolic links -----------------------------------------------------
 
 TEST(Links, ALinkAndAChainOfLinksAreFollowedAndStayLinks) {
