@@ -235,6 +235,9 @@ LineEditor::~LineEditor() {
 std::optional<std::string> LineEditor::readLine(const std::string& prompt,
                                                 const Completer& complete) {
     state.completer = &complete;
+    // Without its signal handling libedit does not follow a resized
+    // window by itself; a question asks the terminal's size afresh.
+    rl_resize_terminal();
     char* typed = readline(prompt.c_str());
     state.completer = nullptr;
     if (typed == nullptr) {
