@@ -49,8 +49,9 @@ public:
         in_.exceptions(std::ios::badbit);
     }
 
-    // Reads from `lines` instead of an input stream, writing error lines and
-    // the menu to `out`; both must outlive this object.
+    // Reads from `lines` instead of an input stream (standard input is then
+    // never read through `in_`), writing error lines and the menu to `out`;
+    // both must outlive this object.
     ConsoleInput(LineSource& lines, std::ostream& out) : in_(std::cin), out_(out), lines_(&lines) {}
 
     // Prints the menu, then returns the number read at "Option: ". Any

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -238,7 +239,7 @@ std::optional<std::string> LineEditor::readLine(const std::string& prompt,
     // Without its signal handling libedit does not follow a resized
     // window by itself; a question asks the terminal's size afresh.
     rl_resize_terminal();
-    char* typed = readline(prompt.c_str());
+    const std::unique_ptr<char, void (*)(void*)> typed(readline(prompt.c_str()), std::free);
     state.completer = nullptr;
     if (typed == nullptr) {
         // libedit leaves the cursor after the prompt; what follows the end
@@ -249,8 +250,7 @@ std::optional<std::string> LineEditor::readLine(const std::string& prompt,
         }
         return std::nullopt;
     }
-    std::string line(typed);
-    std::free(typed);
+    std::string line(typed.get());
     if (!line.empty()) {
         add_history(line.c_str());
     }
