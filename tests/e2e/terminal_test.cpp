@@ -88,7 +88,9 @@ TEST_F(AtATerminal, EditingKeysShapeTheStoredAnswer) {
     terminal->type("L");
     terminal->press({"C-e"});
     ASSERT_TRUE(answer("", "Enter state:"));
-    ASSERT_TRUE(answer("ST-Lee", "Enter zip:"));
+    terminal->type("STLee");
+    terminal->press({"Home", "Right", "Right"});
+    ASSERT_TRUE(answer("-", "Enter zip:"));
     ASSERT_TRUE(answer("ZAnn", "Enter month number of birth:"));
     // Answers are checked as when piped.
     ASSERT_TRUE(answer("July", "Enter month number of birth:"));
@@ -100,7 +102,8 @@ TEST_F(AtATerminal, EditingKeysShapeTheStoredAnswer) {
     ASSERT_TRUE(answer("friend", "Option:"));
     const std::string screen = terminal->screen();
     EXPECT_NE(screen.find("Enter first name: Ann\nEnter last name: Lee\n"
-                          "Enter street: 1 Ann Road\nEnter city: Leeville\n"),
+                          "Enter street: 1 Ann Road\nEnter city: Leeville\n"
+                          "Enter state: ST-Lee\n"),
               std::string::npos)
         << shown(screen);
     EXPECT_NE(screen.find("Enter month number of birth: July\nError: Value should be a number.\n"
