@@ -16,6 +16,9 @@
 #include "harness.h"
 
 namespace e2e {
+
+using namespace dialogue;
+
 namespace {
 
 const Entry kAnn = person("Ann", "Lee", 7, "friend");
