@@ -3,14 +3,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "records/ExtPersonType.h"
 #include "records/Text.h"
 #include "storage/DataFile.h"
 
-AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPath)
-    : input_(in, out), out_(out), dataPath_(std::move(dataPath)), file_(dataPath_) {}
+AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPath,
+                         ConsoleSetup setup)
+    : input_(setup.lines != nullptr ? ConsoleInput(*setup.lines, out) : ConsoleInput(in, out)),
+      out_(out),
+      dataPath_(std::move(dataPath)),
+      file_(dataPath_),
+      visibleControls_(setup.visibleControls),
+      visibleBuf_(*out.rdbuf()),
+      visibleOut_(&visibleBuf_) {}
 
 int AddressBook::run() {
     if (!load()) {
@@ -66,32 +74,42 @@ void AddressBook::reportFailure(const char* what, const DataFileResult& result) 
 void AddressBook::writeSubtree(const TreeNode* node, std::ostream& out) { writeRecords(node, out); }
 
 void AddressBook::serve() {
+    // Tab offers what the book holds at the moment it is pressed.
+    const Completer lastNames = [this](std::string_view prefix) {
+        return lastNamesStartingWith(prefix);
+    };
+    const Completer statuses = [this](std::string_view prefix) {
+        return statusesStartingWith(prefix);
+    };
     ExtPersonType scratch;
     bool leave = false;
     while (!leave) {
         switch (input_.readMenuOption()) {
             case 1:
-                printDepthFirst(out_);
+                printDepthFirst(listings());
                 break;
             case 2:
-                printBreadthFirst(out_);
+                printBreadthFirst(listings());
                 break;
             case 3:
-                printByLastName(input_.readLine("Enter lastname: "), out_);
+                printByLastName(input_.readLine("Enter lastname: ", lastNames), listings());
                 break;
             case 4:
-                printByMonth(input_.readInteger("Enter month number: "), out_);
+                printByMonth(input_.readInteger("Enter month number: "), listings());
                 break;
             case 5:
-                printByStatus(input_.readLine("Enter status: "), out_);
+                printByStatus(input_.readLine("Enter status: ", statuses), listings());
                 break;
             case 6:
                 input_.readEntry(scratch);
                 insert(scratch);
                 break;
             case 7: {
-                std::string lastName = input_.readLine("Enter last name: ");
-                std::string firstName = input_.readLine("Enter first name: ");
+                std::string lastName = input_.readLine("Enter last name: ", lastNames);
+                const Completer firstNames = [this, &lastName](std::string_view prefix) {
+                    return firstNamesStartingWith(lastName, prefix);
+                };
+                std::string firstName = input_.readLine("Enter first name: ", firstNames);
                 remove(std::move(firstName), std::move(lastName));
                 break;
             }

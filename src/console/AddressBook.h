@@ -11,6 +11,11 @@
 // the dialogue ends it as the end of the input does, with
 // "Error: Out of memory" on standard error and failure from run().
 // The address book owns every entry; destroying it frees them all.
+//
+// For a person at a terminal, answers may come from a line source that
+// edits them, with the book's own names and statuses to complete from, and
+// listings may show control characters as visible text (see
+// VisibleControls.h) so that a stored field cannot program the terminal.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 
@@ -20,18 +25,28 @@
 #include <string>
 
 #include "console/ConsoleInput.h"
+#include "console/LineSource.h"
+#include "console/VisibleControls.h"
 #include "storage/BookFile.h"
 #include "storage/DataFile.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeNode.h"
 
+// How the console meets a person; the defaults are for piped input and
+// output, byte for byte.
+struct ConsoleSetup {
+    LineSource* lines = nullptr;   // answers typed at a terminal; null: read `in`
+    bool visibleControls = false;  // listings go to a terminal
+};
+
 class AddressBook : public EntryTree {
 public:
-    // A book over the console (`in`, `out`) and the data file at `dataPath`,
-    // all of which must outlive it. The program passes its own stream
-    // buffers over standard input and output (main.cpp).
+    // A book over the console (`in`, `out`, and `setup.lines` if set) and
+    // the data file at `dataPath`, all of which must outlive it. The program
+    // passes its own stream buffers over standard input and output
+    // (main.cpp).
     explicit AddressBook(std::istream& in = std::cin, std::ostream& out = std::cout,
-                         std::string dataPath = "data.txt");
+                         std::string dataPath = "data.txt", ConsoleSetup setup = {});
 
     // The whole life of a session. Returns EXIT_SUCCESS, or EXIT_FAILURE
     // when the book could not be loaded or saved or memory ran out.
@@ -55,6 +70,9 @@ private:
     // The menu loop; returns when the user leaves or the input ends.
     void serve();
 
+    // Where options 1 to 5 write their entry blocks.
+    std::ostream& listings() { return visibleControls_ ? visibleOut_ : out_; }
+
     // "Error: ..." on standard error for a failed load or save.
     void reportFailure(const char* what, const DataFileResult& result) const;
 
@@ -62,6 +80,9 @@ private:
     std::ostream& out_;
     std::string dataPath_;
     BookFile file_;
+    bool visibleControls_;
+    VisibleControlsBuf visibleBuf_;  // in front of out_, for listings()
+    std::ostream visibleOut_;
 };
 
 #endif  // ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "records/Text.h"
 
@@ -23,18 +24,32 @@ constexpr std::string_view kMenu =
 
 void ConsoleInput::printLine(const char* line) { writeLine(out_, line); }
 
-std::string ConsoleInput::readLine(std::string prompt) {
-    std::string line;
-    for (;;) {
-        writeText(out_, prompt);
+std::optional<std::string> ConsoleInput::ask(const std::string& prompt, const Completer& complete) {
+    if (lines_ != nullptr) {
+        // The line source shows the prompt itself, as part of the line
+        // being edited; only what is waiting in `out_` goes before it.
         out_.flush();
-        // A last line without a line feed still counts; only a read that
-        // finds nothing at all means the input is over.
-        if (!std::getline(in_, line)) {
+        return lines_->readLine(prompt, complete);
+    }
+    writeText(out_, prompt);
+    out_.flush();
+    // A last line without a line feed still counts; only a read that finds
+    // nothing at all means the input is over.
+    std::string line;
+    if (!std::getline(in_, line)) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::string ConsoleInput::readLine(std::string prompt, const Completer& complete) {
+    for (;;) {
+        std::optional<std::string> line = ask(prompt, complete);
+        if (!line) {
             throw InputEnded();
         }
-        if (!line.empty()) {
-            return line;
+        if (!line->empty()) {
+            return std::move(*line);
         }
         printLine("Error: Enter a value.");
     }

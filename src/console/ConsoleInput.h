@@ -8,6 +8,11 @@
 // is printed again. Output is flushed before every read, so a prompt is
 // always visible while the program waits.
 //
+// Answers come from the input stream, or, for a person at a terminal, from
+// a LineSource that lets them be edited (and completed where the caller
+// supplies candidates). Either way every answer is checked and asked again
+// by the same code, with the same error lines on the output stream.
+//
 // When the input ends or fails before an acceptable answer, every read
 // throws InputEnded: no further answer can come, and the pending question
 // (and any entry being filled in) is abandoned. An exception thrown while
@@ -21,9 +26,11 @@
 #include <exception>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "console/LineSource.h"
 #include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
@@ -42,12 +49,19 @@ public:
         in_.exceptions(std::ios::badbit);
     }
 
+    // Reads from `lines` instead of an input stream (standard input is then
+    // never read through `in_`), writing error lines and the menu to `out`;
+    // both must outlive this object.
+    ConsoleInput(LineSource& lines, std::ostream& out) : in_(std::cin), out_(out), lines_(&lines) {}
+
     // Prints the menu, then returns the number read at "Option: ". Any
     // integer is returned; its range is the caller's business.
     std::int32_t readMenuOption();
 
-    // Prints `prompt` and returns the first non-empty line, unchanged.
-    std::string readLine(std::string prompt);
+    // Prints `prompt` and returns the first non-empty line, unchanged. At a
+    // terminal, `complete` offers the candidates for Tab; it is not used for
+    // piped input.
+    std::string readLine(std::string prompt, const Completer& complete = {});
 
     // Prints `prompt` and returns the integer at the start of the first line
     // that holds one.
@@ -68,10 +82,14 @@ private:
     // readLine(), refusing answers that hold white space.
     std::string readName(const std::string& prompt);
 
+    // One answer, empty or not; nothing when the input is over.
+    std::optional<std::string> ask(const std::string& prompt, const Completer& complete);
+
     void printLine(const char* line);
 
     std::istream& in_;
     std::ostream& out_;
+    LineSource* lines_ = nullptr;  // the terminal's, or none for piped input
 };
 
 #endif  // ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "console/AddressBook.h"
@@ -10,6 +11,11 @@
 #include "console/StandardOutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
+#include "platform/Terminal.h"
+
+#ifdef ADDRESSBOOK_LINE_EDITING
+#include "console/LineEditor.h"
+#endif
 
 int main() {
     guardStandardStreams();
@@ -29,7 +35,17 @@ int main() {
     std::ostream out(&outBuffer);
     int status = EXIT_FAILURE;
     try {
-        AddressBook book(in, out);
+        ConsoleSetup setup;
+        // Visible controls need only a terminal to show them, editing a
+        // person on both ends; pipes and files get the bytes as they are.
+        setup.visibleControls = standardOutputIsTerminal();
+#ifdef ADDRESSBOOK_LINE_EDITING
+        std::optional<LineEditor> editor;
+        if (setup.visibleControls && standardInputIsTerminal()) {
+            setup.lines = &editor.emplace();
+        }
+#endif
+        AddressBook book(in, out, "data.txt", setup);
         status = book.run();
     } catch (const std::exception& error) {
         out.flush();

@@ -19,6 +19,8 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "records/ExtPersonType.h"
 #include "tree/TreeBase.h"
@@ -44,6 +46,15 @@ public:
     void printByLastName(std::string lastName, std::ostream& out = std::cout) const;
     void printByMonth(std::int32_t month, std::ostream& out = std::cout) const;
     void printByStatus(std::string status, std::ostream& out = std::cout) const;
+
+    // Candidates for completing an answer typed at the console, from the
+    // entries stored now: the distinct values that start with `prefix`
+    // (byte for byte), in ascending byte order. Each walks the whole tree.
+    std::vector<std::string> lastNamesStartingWith(std::string_view prefix) const;
+    std::vector<std::string> statusesStartingWith(std::string_view prefix) const;
+    // The first names stored under exactly `lastName`.
+    std::vector<std::string> firstNamesStartingWith(const std::string& lastName,
+                                                    std::string_view prefix) const;
 
     // Builds the tree that inserting a sequence of entries one by one would
     // build, at O(n log n) cost whatever their order: add() takes the

@@ -1,0 +1,49 @@
+// Listings for a terminal: bytes that would control the terminal instead
+// of being shown (clear the screen, retitle the window, ...) are written as
+// visible text, so a data file from someone else cannot program it.
+//
+//   C0 controls other than tab and line feed, and DEL   caret notation:
+//                                                        ESC ^[, BEL ^G, CR ^M, DEL ^?
+//   C1 controls in UTF-8 (C2 80 to C2 9F)                \u0080 ... \u009f
+//
+// Every other byte passes unchanged, a C2 not followed by 80 to 9F included.
+// Only for a terminal: pipes and files get the bytes as they are stored.
+#ifndef ADDRESSBOOK_CONSOLE_VISIBLECONTROLS_H
+#define ADDRESSBOOK_CONSOLE_VISIBLECONTROLS_H
+
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+// The visible form of `text` as a whole.
+std::string visibleForm(std::string_view text);
+
+// True when `text` holds any C0 control (tab and line feed included), DEL
+// or a C1 control.
+bool hasControlCharacters(std::string_view text);
+
+// A stream buffer that writes the visible form of everything put into it to
+// `target`, which must outlive it. A C2 byte at the end of one write waits
+// for the next byte, so a C1 control split between writes is still caught;
+// a flush sends a waiting C2 on as it is. A failure of `target` makes puts
+// and flushes fail.
+class VisibleControlsBuf : public std::streambuf {
+public:
+    explicit VisibleControlsBuf(std::streambuf& target) : target_(target) {}
+    ~VisibleControlsBuf() override;
+    VisibleControlsBuf(const VisibleControlsBuf&) = delete;
+    VisibleControlsBuf& operator=(const VisibleControlsBuf&) = delete;
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    bool put(std::string_view bytes);
+
+    std::streambuf& target_;
+    bool pendingC2_ = false;  // the last byte seen was C2, not yet written
+};
+
+#endif  // ADDRESSBOOK_CONSOLE_VISIBLECONTROLS_H

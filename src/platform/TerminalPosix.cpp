@@ -1,0 +1,7 @@
+#include <unistd.h>
+
+#include "platform/Terminal.h"
+
+bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

@@ -1,0 +1,125 @@
+// The address book for a person at a terminal: which questions offer
+// completions and from what, taken from the book at the moment of asking,
+// and listings that show control characters only when asked to.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/AddressBook.h"
+#include "console/LineSource.h"
+#include "line_ends.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using Names = std::vector<std::string>;
+
+std::string record(const std::string& first, const std::string& last, const std::string& status) {
+    return first + " " + last + "\n1 2 2000\nstreet\ncity\nst\nzip\nphone\n" + status + "\n";
+}
+
+// Answers from a list, noting for each question what an empty prefix and
+// the prefix "L" would complete to, or that nothing is offered.
+class RecordingLines : public LineSource {
+public:
+    explicit RecordingLines(std::vector<std::string> answers) : answers_(std::move(answers)) {}
+
+    std::optional<std::string> readLine(const std::string& prompt,
+                                        const Completer& complete) override {
+        Asked asked{prompt, std::nullopt, std::nullopt};
+        if (complete) {
+            asked.all = complete("");
+            asked.fromL = complete("L");
+        }
+        questions.push_back(asked);
+        if (next_ == answers_.size()) {
+            return std::nullopt;
+        }
+        return answers_[next_++];
+    }
+
+    struct Asked {
+        std::string prompt;
+        std::optional<Names> all;
+        std::optional<Names> fromL;
+    };
+    std::vector<Asked> questions;
+
+private:
+    std::vector<std::string> answers_;
+    std::size_t next_ = 0;
+};
+
+TEST(AddressBookAtATerminal, CompletesNamesAndStatusesWhereTheyAreAsked) {
+    TempDir dir;
+    writeFile(dir.file("data.txt"), record("Ann", "Lee", "friend") +
+                                        record("Bob", "Lee", "best friend") +
+                                        record("Al", "Moss", "family"));
+    // Option 7 deletes Bob Lee, so the next option 5 no longer offers his
+    // status; option 6 adds Cy Lark, whom the last option 3 offers.
+    RecordingLines lines({"3", "Lee", "5",    "friend", "7",    "Lee", "Bob", "5",
+                          "f", "6",   "Cy",   "Lark",   "s",    "c",   "t",   "z",
+                          "1", "2",   "2000", "p",      "work", "3",   "Lark"});
+    std::istringstream unused;
+    std::ostringstream out;
+    AddressBook book(unused, out, dir.file("data.txt"),
+                     {.lines = &lines, .visibleControls = false});
+    book.run();
+
+    // The menu and the other questions never offer anything.
+    for (const auto& asked : lines.questions) {
+        const std::string& p = asked.prompt;
+        if (p != "Enter lastname: " && p != "Enter last name: " && p != "Enter status: " &&
+            p != "Enter first name: ") {
+            EXPECT_FALSE(asked.all) << p << " offered completions";
+        }
+    }
+    const auto& q = lines.questions;
+    ASSERT_GE(q.size(), 24U);
+    EXPECT_EQ(q[1].all, (Names{"Lee", "Moss"}));  // option 3
+    EXPECT_EQ(q[1].fromL, (Names{"Lee"}));
+    EXPECT_EQ(q[3].all, (Names{"best friend", "family", "friend"}));  // option 5
+    EXPECT_EQ(q[5].all, (Names{"Lee", "Moss"}));                      // option 7, last name
+    EXPECT_EQ(q[6].prompt, "Enter first name: ");
+    EXPECT_EQ(q[6].all, (Names{"Ann", "Bob"}));  // under Lee only
+    EXPECT_EQ(q[6].fromL, Names{});
+    EXPECT_EQ(q[8].all, (Names{"family", "friend"}));  // Bob's status is gone
+    // Option 6 completes nothing, its names and status included.
+    for (std::size_t i = 10; i <= 20; ++i) {
+        EXPECT_FALSE(q[i].all) << q[i].prompt;
+    }
+    EXPECT_EQ(q[22].all, (Names{"Lark", "Lee", "Moss"}));
+    EXPECT_EQ(q[22].fromL, (Names{"Lark", "Lee"}));
+}
+
+TEST(AddressBookAtATerminal, ListingsShowControlsOnlyWhenAsked) {
+    const std::string stored = record("Eve", "Evil", "bad\x7f\x1b]0;t\x07");
+    for (const bool visible : {false, true}) {
+        TempDir dir;
+        writeFile(dir.file("data.txt"), stored);
+        RecordingLines lines({"1", "5", "bad\x7f\x1b]0;t\x07", "8"});
+        std::istringstream unused;
+        std::ostringstream out;
+        AddressBook book(unused, out, dir.file("data.txt"),
+                         {.lines = &lines, .visibleControls = visible});
+        book.run();
+        const std::string line =
+            visible ? "phone, bad^?^[]0;t^G\n" : "phone, bad\x7f\x1b]0;t\x07\n";
+        const std::string text = out.str();
+        const std::size_t first = text.find(line);
+        ASSERT_NE(first, std::string::npos) << testing::PrintToString(text);
+        EXPECT_NE(text.find(line, first + 1), std::string::npos) << "options 1 and 5";
+        // The file keeps its bytes, in the platform's line ends.
+        EXPECT_EQ(readFile(dir.file("data.txt")), testing_support::platformText(stored));
+    }
+}
+
+}  // namespace

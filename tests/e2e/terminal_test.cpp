@@ -1,0 +1,353 @@
+// The program at a real terminal (tmux): editing keys shape the answer
+// that is stored, Up and Down recall earlier answers, Tab completes from
+// the book at options 3, 5 and 7 and nowhere else, Ctrl-D saves, signals
+// leave the terminal's modes as they were, and listings show control
+// characters as text instead of sending them to the terminal.
+#include "terminal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dialogue.h"
+#include "harness.h"
+
+namespace e2e {
+
+using namespace dialogue;
+
+namespace {
+
+const Entry kAnn = person("Ann", "Lee", 7, "friend");
+const Entry kBob = person("Bob", "Lee", 1, "family");
+const Entry kZed = person("Zed", "Leeds", 2, "best friend");
+
+// A stored entry whose fields would program a terminal: retitle the
+// window, clear the screen, and a DEL.
+Entry hostile() {
+    Entry eve = person("Eve", "Evil", 3, "bad\x7f");
+    eve.street = "\x1b]0;pwned\x07";
+    eve.city = "\x1b[2J";
+    return eve;
+}
+
+class AtATerminal : public testing::Test {
+protected:
+    // Starts the program; the caller returns at once if this skipped.
+    void start(const std::optional<std::string>& data, const TerminalCommand& command = {}) {
+        if (data) {
+            sandbox.writeData(*data);
+        }
+        terminal.emplace(sandbox, command);
+        if (!terminal->started()) {
+            GTEST_SKIP() << "no real terminal for these tests: " << terminal->why();
+        }
+    }
+
+    // Types `answer`, presses Enter and waits for `next`.
+    testing::AssertionResult answer(std::string_view text, std::string_view next) {
+        terminal->type(text);
+        terminal->press({"Enter"});
+        return terminal->waitForLastLine(next);
+    }
+
+    // Ctrl-D at "Option: ": the book is saved and the program ends with 0.
+    void endWithCtrlD() {
+        terminal->press({"C-d"});
+        EXPECT_EQ(terminal->waitForExit(), 0) << shown(terminal->screen());
+        EXPECT_TRUE(terminal->waitForText("Option: ^D\nAddress book saved.\n"));
+        EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
+    }
+
+    std::string data() const { return readFile(sandbox.dataPath()).value_or("<none>"); }
+
+    Sandbox sandbox;
+    std::optional<Terminal> terminal;
+};
+
+TEST_F(AtATerminal, EditingKeysShapeTheStoredAnswer) {
+    start(std::nullopt);
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    terminal->type("xnnq");
+    terminal->press({"Home", "DC"});
+    terminal->type("A");
+    terminal->press({"End", "BSpace", "Enter"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter last name:"));
+    terminal->type("Lexyz");
+    terminal->press({"Left", "Left", "Left", "C-k"});
+    ASSERT_TRUE(answer("e", "Enter street:"));
+    terminal->type("1 Ann Road Old");
+    terminal->press({"C-w", "BSpace", "Enter"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter city:"));
+    terminal->type("eeville");
+    terminal->press({"C-a"});
+    terminal->type("L");
+    terminal->press({"C-e"});
+    ASSERT_TRUE(answer("", "Enter state:"));
+    terminal->type("STLee");
+    terminal->press({"Home", "Right", "Right"});
+    ASSERT_TRUE(answer("-", "Enter zip:"));
+    ASSERT_TRUE(answer("ZAnn", "Enter month number of birth:"));
+    // Answers are checked as when piped.
+    ASSERT_TRUE(answer("July", "Enter month number of birth:"));
+    ASSERT_TRUE(answer("7", "Enter day of month of birth:"));
+    ASSERT_TRUE(answer("2", "Enter year of birth:"));
+    ASSERT_TRUE(answer("1990", "Enter phone number:"));
+    ASSERT_TRUE(answer("555-Ann", "Enter status:"));
+    ASSERT_TRUE(answer("", "Enter status:"));
+    ASSERT_TRUE(answer("friend", "Option:"));
+    const std::string screen = terminal->screen();
+    EXPECT_NE(screen.find("Enter first name: Ann\nEnter last name: Lee\n"
+                          "Enter street: 1 Ann Road\nEnter city: Leeville\n"
+                          "Enter state: ST-Lee\n"),
+              std::string::npos)
+        << shown(screen);
+    EXPECT_NE(screen.find("Enter month number of birth: July\nError: Value should be a number.\n"
+                          "Enter month number of birth: 7\n"),
+              std::string::npos)
+        << shown(screen);
+    EXPECT_NE(screen.find("Enter status:\nError: Enter a value.\nEnter status: friend\n"),
+              std::string::npos)
+        << shown(screen);
+    endWithCtrlD();
+    EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+}
+
+TEST_F(AtATerminal, UpAndDownRecallEarlierAnswersOfAnyPrompt) {
+    start(records({kAnn}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("", "Option:"));  // an empty answer is not kept
+    ASSERT_TRUE(answer("3", "Enter lastname:"));
+    ASSERT_TRUE(answer("Lee", "Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Bob", "Enter last name:"));
+    // Newest first: Bob, 6, Lee, 3; then back down to Lee.
+    terminal->press({"Up", "Up", "Up", "Up", "Down"});
+    ASSERT_TRUE(answer("", "Enter street:"));
+    for (const char* field :
+         {"1 Bob Road", "Leeville", "ST-Lee", "ZBob", "1", "2", "1990", "555-Bob"}) {
+        terminal->type(field);
+        terminal->press({"Enter"});
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Enter status:"));
+    ASSERT_TRUE(answer("family", "Option:"));
+    EXPECT_NE(terminal->screen().find("Enter last name: Lee\n"), std::string::npos)
+        << shown(terminal->screen());
+    endWithCtrlD();
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, kBob})));
+}
+
+TEST_F(AtATerminal, TabCompletesFromTheBookAtOptionsThreeFiveAndSeven) {
+    start(records({kAnn, kBob, kZed, hostile()}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    // Option 3, a unique match: the whole last name.
+    ASSERT_TRUE(answer("3", "Enter lastname:"));
+    terminal->type("Leed");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter lastname: Leeds"));
+    ASSERT_TRUE(answer("", "Option:"));
+    EXPECT_TRUE(terminal->waitForText("Enter lastname: Leeds\n" + block(kZed)));
+    // Several matches: the common part, and a second Tab lists them.
+    ASSERT_TRUE(answer("3", "Enter lastname:"));
+    terminal->type("L");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter lastname: Lee"));
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForText("\nLee   Leeds\nEnter lastname: Lee"));
+    ASSERT_TRUE(answer("", "Option:"));
+    EXPECT_TRUE(terminal->waitForText("Enter lastname: Lee\n" + block(kAnn) + block(kBob)));
+    // Option 5: the whole answer is completed, blank included, without a
+    // backslash or a blank added (either would match no entry).
+    ASSERT_TRUE(answer("5", "Enter status:"));
+    terminal->type("best f");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter status: best friend"));
+    ASSERT_TRUE(answer("", "Option:"));
+    EXPECT_TRUE(terminal->waitForText("Enter status: best friend\n" + block(kZed)));
+    // Option 7: last names, then the first names under the one given.
+    ASSERT_TRUE(answer("7", "Enter last name:"));
+    terminal->type("L");
+    terminal->press({"Tab", "Tab"});
+    ASSERT_TRUE(terminal->waitForText("\nLee   Leeds\nEnter last name: Lee"));
+    ASSERT_TRUE(answer("", "Enter first name:"));
+    terminal->press({"Tab", "Tab"});
+    ASSERT_TRUE(terminal->waitForText("\nAnn Bob\nEnter first name:"));
+    terminal->type("B");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter first name: Bob"));
+    ASSERT_TRUE(answer("", "Option:"));
+    endWithCtrlD();
+    // Pre-order: Ann at the top, Eve to its left, Zed moved up into Bob's place.
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, hostile(), kZed})));
+}
+
+// Characters of several bytes are typed, edited, completed and stored as
+// their UTF-8 bytes.
+TEST_F(AtATerminal, TextBeyondAsciiKeepsItsBytes) {
+    const Entry muller = person("J\xc3\xbcrgen", "M\xc3\xbcller", 5, "Kollege");
+    start(records({muller}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("7", "Enter last name:"));
+    terminal->type("M\xc3\xbc");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter last name: M\xc3\xbcller"));
+    ASSERT_TRUE(answer("", "Enter first name:"));
+    // An \xc3\xa9 typed by mistake, taken back as one character.
+    terminal->type("J\xc3\xa9");
+    terminal->press({"BSpace"});
+    terminal->type("\xc3\xbcrgen");
+    ASSERT_TRUE(answer("", "Option:"));
+    endWithCtrlD();
+    EXPECT_TRUE(sameBytes(data(), ""));  // the entry was found and deleted
+}
+
+TEST_F(AtATerminal, TabCompletesNothingAtOtherPrompts) {
+    start(records({kAnn}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    // Neither the file name data.txt nor a stored name.
+    terminal->type("da");
+    terminal->press({"Tab"});
+    terminal->type("n");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter first name: dan"));
+    ASSERT_TRUE(answer("", "Enter last name:"));
+    terminal->type("Le");
+    terminal->press({"Tab"});
+    terminal->type("w");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter last name: Lew"));
+    terminal->press({"C-a", "C-k", "C-d"});
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+}
+
+TEST_F(AtATerminal, ListingsShowControlCharactersInsteadOfSendingThem) {
+    start(records({hostile()}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    const std::string title = terminal->title();
+    ASSERT_TRUE(answer("1", "Option:"));
+    EXPECT_TRUE(
+        terminal->waitForText("Evil, Eve\n555-Eve, bad^?\n^[]0;pwned^G\n^[[2J, ST-Evil, "
+                              "ZEve\n3/2/1990\n"));
+    EXPECT_EQ(terminal->title(), title);
+    EXPECT_NE(terminal->title(), "pwned");
+    endWithCtrlD();
+    EXPECT_TRUE(sameBytes(data(), record(hostile())));
+}
+
+TEST_F(AtATerminal, PipedInputStillGetsVisibleListings) {
+    start(records({hostile()}), {.before = "printf '2\\n8\\n' |", .after = ""});
+    if (IsSkipped()) {
+        return;
+    }
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    EXPECT_TRUE(terminal->waitForText("^[]0;pwned^G\n^[[2J, ST-Evil, ZEve\n"));
+    EXPECT_NE(terminal->title(), "pwned");
+}
+
+TEST_F(AtATerminal, OutputToAFileKeepsEveryByte) {
+    start(records({hostile()}), {.before = "", .after = "> ../listing"});
+    if (IsSkipped()) {
+        return;
+    }
+    // Typed at the terminal, but nothing is shown on it: the program reads
+    // lines as from a pipe, and the terminal's own line editing applies.
+    terminal->type("1x");
+    terminal->press({"BSpace", "Enter"});
+    terminal->type("8");
+    terminal->press({"Enter"});
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    EXPECT_TRUE(sameBytes(readFile(sandbox.outside() + "/listing").value_or(""),
+                          session(menu() + block(hostile()) + menu())));
+}
+
+TEST_F(AtATerminal, CtrlCEndsAtOnceWithTheTerminalAsItWas) {
+    start(records({kAnn}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Bob", "Enter last name:"));
+    ASSERT_NE(terminal->modesNow(), terminal->modesBefore()) << "the editor has the terminal";
+    terminal->type("Le");
+    terminal->press({"C-c"});
+    EXPECT_EQ(terminal->waitForExit(), 128 + SIGINT);
+    EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
+    EXPECT_TRUE(sameBytes(data(), record(kAnn)));  // nothing saved
+}
+
+// A hang-up or termination request at a question ends the input: the
+// book is saved, and libedit has given the terminal its modes back.
+TEST_F(AtATerminal, HangUpAndTerminationSaveWithTheTerminalAsItWas) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGHUP ? "SIGHUP" : "SIGTERM");
+        Sandbox own;
+        own.writeData(record(kAnn));
+        Terminal at(own);
+        if (!at.started()) {
+            GTEST_SKIP() << "no real terminal for these tests: " << at.why();
+        }
+        ASSERT_TRUE(at.waitForLastLine("Option:"));
+        at.type("6");
+        at.press({"Enter"});
+        ASSERT_TRUE(at.waitForLastLine("Enter first name:"));
+        at.type("Bo");
+        ASSERT_TRUE(at.waitForLastLine("Enter first name: Bo"));
+        const pid_t program = at.programPid();
+        ASSERT_GT(program, 0);
+        ASSERT_EQ(::kill(program, signal), 0);
+        EXPECT_EQ(at.waitForExit(), 0);
+        EXPECT_TRUE(at.waitForText("Enter first name: Bo\nAddress book saved.\n"));
+        EXPECT_EQ(at.modesAfter(), at.modesBefore());
+        EXPECT_TRUE(sameBytes(readFile(own.dataPath()).value_or(""), record(kAnn)));
+    }
+}
+
+TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
+    if (underLauncher()) {
+        GTEST_SKIP() << "under valgrind the stop that the program raises in its handler never "
+                        "reaches the shell";
+    }
+    start(records({kAnn}), {.before = "", .after = "", .asJob = true});
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    const std::string editing = terminal->modesNow();
+    ASSERT_NE(editing, terminal->modesBefore());
+    terminal->type("3");
+    terminal->press({"C-z"});
+    // The shell resumes the program at once, once it has seen the modes.
+    EXPECT_EQ(terminal->waitForStoppedModes(), terminal->modesBefore());
+    EXPECT_TRUE(terminal->waitForModes(editing));
+    terminal->press({"Enter"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter lastname:"));
+    ASSERT_TRUE(answer("Lee", "Option:"));
+    EXPECT_TRUE(terminal->waitForText("Enter lastname: Lee\n" + block(kAnn)));
+    endWithCtrlD();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,95 @@
+// The completion candidates: distinct values of the stored entries, those
+// starting with the typed prefix, in byte order, from the tree as it is now.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records/AddressType.h"
+#include "records/DateType.h"
+#include "records/ExtPersonType.h"
+#include "tree/EntryTree.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+ExtPersonType entry(const std::string& first, const std::string& last, const std::string& status) {
+    return ExtPersonType(first, last, AddressType("street", "city", "st", "zip"),
+                         DateType(1, 2, 2000), "phone", status);
+}
+
+// A book whose name-key order differs from the order of its last names
+// alone: "Lee\x1b Zed" sorts before "Lee Ann" as a key, "Lee" before
+// "Lee\x1b" as a last name.
+class CompletionBook : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const ExtPersonType& each : {
+                 entry("Bob", "Lee", "friend"),
+                 entry("Ann", "Lee", "family"),
+                 entry("Zed", "Lee\x1b", "friend"),
+                 entry("Al", "Leeds", "best friend"),
+                 entry("Ann", "Smith", "Friend"),
+                 entry("Abe", "Lee", "friend "),
+                 entry("Bea", "lee", "work"),
+             }) {
+            tree.insert(each);
+        }
+    }
+    EntryTree tree;
+};
+
+TEST_F(CompletionBook, LastNamesAreDistinctSortedAndStartWithThePrefix) {
+    const struct {
+        std::string prefix;
+        Names expected;
+    } cases[] = {
+        {"", {"Lee", "Lee\x1b", "Leeds", "Smith", "lee"}},
+        {"Le", {"Lee", "Lee\x1b", "Leeds"}},
+        {"Lee", {"Lee", "Lee\x1b", "Leeds"}},
+        {"Leed", {"Leeds"}},
+        {"Leeds", {"Leeds"}},
+        {"l", {"lee"}},  // case counts
+        {"Leeds ", {}},  // a longer prefix than the name matches nothing
+        {"X", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tree.lastNamesStartingWith(c.prefix), c.expected) << "prefix " << c.prefix;
+    }
+}
+
+TEST_F(CompletionBook, StatusesAreDistinctAndKeepTheirBlanks) {
+    EXPECT_EQ(tree.statusesStartingWith(""),
+              (Names{"Friend", "best friend", "family", "friend", "friend ", "work"}));
+    EXPECT_EQ(tree.statusesStartingWith("f"), (Names{"family", "friend", "friend "}));
+    EXPECT_EQ(tree.statusesStartingWith("friend"), (Names{"friend", "friend "}));
+    EXPECT_EQ(tree.statusesStartingWith("best f"), (Names{"best friend"}));
+}
+
+TEST_F(CompletionBook, FirstNamesComeOnlyFromTheWholeLastName) {
+    EXPECT_EQ(tree.firstNamesStartingWith("Lee", ""), (Names{"Abe", "Ann", "Bob"}));
+    EXPECT_EQ(tree.firstNamesStartingWith("Lee", "A"), (Names{"Abe", "Ann"}));
+    EXPECT_EQ(tree.firstNamesStartingWith("Lee", "An"), (Names{"Ann"}));
+    EXPECT_EQ(tree.firstNamesStartingWith("Lee\x1b", ""), (Names{"Zed"}));
+    EXPECT_EQ(tree.firstNamesStartingWith("Le", ""), Names{});
+    EXPECT_EQ(tree.firstNamesStartingWith("lee", ""), (Names{"Bea"}));
+    EXPECT_EQ(tree.firstNamesStartingWith("Nobody", ""), Names{});
+}
+
+TEST_F(CompletionBook, FollowTheTreeAsItIsNow) {
+    tree.remove("Al", "Leeds");
+    tree.insert(entry("Cy", "Lee", "new"));
+    EXPECT_EQ(tree.lastNamesStartingWith("Lee"), (Names{"Lee", "Lee\x1b"}));
+    EXPECT_EQ(tree.firstNamesStartingWith("Lee", ""), (Names{"Abe", "Ann", "Bob", "Cy"}));
+    EXPECT_EQ(tree.statusesStartingWith("n"), (Names{"new"}));
+}
+
+TEST(Completions, AnEmptyBookHasNone) {
+    const EntryTree tree;
+    EXPECT_EQ(tree.lastNamesStartingWith(""), Names{});
+    EXPECT_EQ(tree.statusesStartingWith(""), Names{});
+    EXPECT_EQ(tree.firstNamesStartingWith("", ""), Names{});
+}
+
+}  // namespace
