@@ -1,5 +1,7 @@
 #include "platform/ErrnoPosix.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,4 +13,19 @@ Status errnoStatus(int error) {
         kind = Status::Kind::kInUse;
     }
     return {kind, std::strerror(error)};
+}
+
+Status writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errnoStatus(errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return {};
 }

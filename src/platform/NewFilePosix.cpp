@@ -26,20 +26,7 @@ Status NewFile::create(const std::string& prefix, std::string& path) {
     return {};
 }
 
-Status NewFile::write(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(handle_, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errnoStatus(errno);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return {};
-}
+Status NewFile::write(const char* data, std::size_t size) { return writeAll(handle_, data, size); }
 
 Status NewFile::setPermissions(unsigned mode) {
     if (::fchmod(handle_, static_cast<mode_t>(mode)) != 0) {

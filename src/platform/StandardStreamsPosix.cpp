@@ -49,16 +49,5 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
 }
 
 Status writeStandardOutput(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errnoStatus(errno);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return {};
+    return writeAll(STDOUT_FILENO, data, size);
 }
