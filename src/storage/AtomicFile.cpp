@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/LineEnd.h"
 
 namespace {
 
@@ -38,7 +39,11 @@ public:
         }
         const auto size = static_cast<std::size_t>(pptr() - pbase());
         resetSpace();
-        failed_ = file_.write(space_.get(), size);
+        if constexpr (kLineEndHasCarriageReturn) {
+            failed_ = writeLineEnds(space_.get(), size);
+        } else {
+            failed_ = file_.write(space_.get(), size);
+        }
         return failed_;
     }
 
@@ -57,9 +62,25 @@ protected:
 private:
     void resetSpace() { setp(space_.get(), space_.get() + kBufferSize); }
 
+    // Writes the bytes with each newline as the platform's line end, in one
+    // write per block.
+    Status writeLineEnds(const char* data, std::size_t size) {
+        text_.clear();
+        text_.reserve(2 * size);
+        for (const char* end = data + size; data != end; ++data) {
+            if (*data == '\n') {
+                text_.append(kLineEnd);
+            } else {
+                text_.push_back(*data);
+            }
+        }
+        return file_.write(text_.data(), text_.size());
+    }
+
     NewFile& file_;
     // Left uninitialised: a small book touches only the pages it fills.
     std::unique_ptr<char[]> space_;
+    std::string text_;  // a block with its line ends expanded, where they are two bytes
     Status failed_;
 };
 

@@ -12,7 +12,9 @@
 // characters from A-Z, a-z and 0-9. A save killed before its rename leaves
 // one behind; removeLeftovers() clears them, and only them.
 //
-// Writes are gathered in a large buffer. Flushing stream() (each line end
+// stream() is a text stream: each newline written to it reaches the file
+// as the platform's line end (platform/LineEnd.h), every other byte as it
+// is. Writes are gathered in a large buffer. Flushing stream() (each line end
 // of a record flushes it) does not reach the file; commit() does.
 #ifndef ADDRESSBOOK_STORAGE_ATOMICFILE_H
 #define ADDRESSBOOK_STORAGE_ATOMICFILE_H

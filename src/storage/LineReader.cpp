@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/LineEnd.h"
+
 namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 }  // namespace
@@ -40,13 +42,20 @@ std::string_view LineReader::readLine() {
         const std::size_t available = end_ - begin_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
         if (newline != nullptr) {
-            const auto length = static_cast<std::size_t>(newline - start);
+            auto length = static_cast<std::size_t>(newline - start);
             begin_ += length + 1;
             ++lineCount_;
             if (spill_.empty() && !extracted) {
+                if (kLineEndHasCarriageReturn && length > 0 && start[length - 1] == '\r') {
+                    --length;
+                }
                 return {start, length};
             }
             spill_.append(start, length);
+            // The pair may have been split between two blocks.
+            if (kLineEndHasCarriageReturn && !spill_.empty() && spill_.back() == '\r') {
+                spill_.pop_back();
+            }
             return spill_;
         }
         spill_.append(start, available);

@@ -2,7 +2,10 @@
 // text stream, but in large blocks and without a stream per line.
 //
 // A line is every byte up to the next line feed, which is consumed and not
-// part of the line; the last line may lack its line feed. Like a stream,
+// part of the line; where text files end lines with CR LF, the carriage
+// return just before the line feed is dropped as well. No other byte is
+// special: a lone carriage return or a Ctrl-Z is part of its line. The
+// last line may lack its line feed. Like a stream,
 // the reader reaches its end only when a read runs into it: after a line
 // that ends in the source's final line feed, atEnd() is still false, and
 // the next readLine() finds nothing. A source that fails to read (a

@@ -14,12 +14,14 @@
 
 #include "console/AddressBook.h"
 #include "dialogue.h"
+#include "line_ends.h"
 #include "test_support.h"
 #include "tree/TreeNode.h"
 
 namespace {
 
 using testing_support::makeEntry;
+using testing_support::platformText;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -96,7 +98,7 @@ TEST(AddressBookFile, RecordsAreWrittenInPreOrder) {
     }
     EXPECT_EQ(book.records(), expected);
     ASSERT_TRUE(book.save());
-    EXPECT_EQ(readFile(dir.file("data.txt")), expected);
+    EXPECT_EQ(readFile(dir.file("data.txt")), platformText(expected));
 }
 
 TEST(AddressBookFile, SaveAndLoadKeepTheTreeShape) {
@@ -114,7 +116,7 @@ TEST(AddressBookFile, SaveAndLoadKeepTheTreeShape) {
         saved.insert(makeEntry(key, "First" + key));
     }
     ASSERT_TRUE(saved.save());
-    EXPECT_EQ(readFile(path), saved.records());
+    EXPECT_EQ(readFile(path), platformText(saved.records()));
 
     TestBook loaded("", path);
     loaded.load();
@@ -199,7 +201,7 @@ TEST(AddressBookSession, EndOfInputAtTheMenuSavesTheBook) {
     TestBook book("", path);
     EXPECT_EQ(book.run(), EXIT_SUCCESS);
     EXPECT_EQ(book.console(), kLoaded + kMenu + kSaved);
-    EXPECT_EQ(readFile(path), record("Bo", "Fox"));
+    EXPECT_EQ(readFile(path), platformText(record("Bo", "Fox")));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
 }
 
@@ -213,7 +215,7 @@ TEST(AddressBookSession, EndOfInputInsideAnEntryKeepsTheEarlierOnes) {
     EXPECT_EQ(console.substr(0, kLoaded.size()), kLoaded);
     const std::string end = dialogue::kAddPromptList[3] + kSaved;
     EXPECT_EQ(console.substr(console.size() - end.size()), end);
-    EXPECT_EQ(readFile(path), kAnn);
+    EXPECT_EQ(readFile(path), platformText(kAnn));
 }
 
 TEST(AddressBookSession, SaveAndExitStopsReading) {
@@ -221,7 +223,7 @@ TEST(AddressBookSession, SaveAndExitStopsReading) {
     const std::string path = dir.file("data.txt");
     TestBook book("6\n" + kAnnAnswers + "8\n6\nBo\nFox\n", path);
     EXPECT_EQ(book.run(), EXIT_SUCCESS);
-    EXPECT_EQ(readFile(path), kAnn);
+    EXPECT_EQ(readFile(path), platformText(kAnn));
     const std::string console = book.console();
     EXPECT_EQ(console.substr(console.size() - kMenu.size() - kSaved.size()), kMenu + kSaved);
 }

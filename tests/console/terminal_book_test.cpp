@@ -12,6 +12,7 @@
 
 #include "console/AddressBook.h"
 #include "console/LineSource.h"
+#include "line_ends.h"
 #include "test_support.h"
 
 namespace {
@@ -116,7 +117,8 @@ TEST(AddressBookAtATerminal, ListingsShowControlsOnlyWhenAsked) {
         const std::size_t first = text.find(line);
         ASSERT_NE(first, std::string::npos) << testing::PrintToString(text);
         EXPECT_NE(text.find(line, first + 1), std::string::npos) << "options 1 and 5";
-        EXPECT_EQ(readFile(dir.file("data.txt")), stored);  // the file keeps its bytes
+        // The file keeps its bytes, in the platform's line ends.
+        EXPECT_EQ(readFile(dir.file("data.txt")), testing_support::platformText(stored));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/prctl.h>
@@ -8,6 +9,7 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -19,10 +21,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include "line_ends.h"
+#include "process_windows.h"
 
 #ifndef ADDRESSBOOK_PATH
 #error "ADDRESSBOOK_PATH must name the addressbook executable"
@@ -38,6 +44,7 @@ namespace {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+#ifndef _WIN32
 std::vector<std::string> launcherWords() {
     std::vector<std::string> words;
     const char* launcher = std::getenv("ADDRESSBOOK_LAUNCHER");
@@ -345,14 +352,35 @@ std::string RunResult::howItEnded() const {
     return "wait status " + std::to_string(waitStatus);
 }
 
+#else   // _WIN32
+
+}  // namespace
+
+// A Windows process has no signals: it always ends with an exit code.
+bool RunResult::exited() const { return true; }
+
+int RunResult::exitCode() const { return waitStatus; }
+
+std::string RunResult::howItEnded() const { return "exit code " + std::to_string(waitStatus); }
+#endif  // _WIN32
+
 Sandbox::Sandbox() {
-    std::string pattern = (fs::temp_directory_path() / "addressbook-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        fail("mkdtemp");
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+        const fs::path candidate = base / ("addressbook-e2e-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            root_ = candidate.string();
+        }
     }
-    root_ = pattern;
-    work_ = root_ + "/work";
-    if (::mkdir(work_.c_str(), 0755) != 0) {
+    if (root_.empty()) {
+        fail("create a temporary directory under " + base.string());
+    }
+    work_ = (fs::path(root_) / "work").string();
+    std::error_code error;
+    if (!fs::create_directory(work_, error)) {
         fail("mkdir " + work_);
     }
 }
@@ -362,22 +390,31 @@ Sandbox::~Sandbox() {
     fs::remove_all(root_, ignored);
 }
 
-std::string Sandbox::dataPath() const { return work_ + "/data.txt"; }
+std::string Sandbox::dataPath() const { return (fs::path(work_) / "data.txt").string(); }
 
 void Sandbox::writeData(std::string_view bytes, mode_t mode) {
+    writeRawData(platformText(bytes), mode);
+}
+
+void Sandbox::writeRawData(std::string_view bytes, mode_t mode) {
     writeFile(dataPath(), bytes);
-    if (::chmod(dataPath().c_str(), mode) != 0) {
+    // On Windows only the owner's write bit counts: without it, read-only.
+    std::error_code error;
+    fs::permissions(dataPath(), static_cast<fs::perms>(mode), error);
+    if (error) {
         fail("chmod data.txt");
     }
 }
 
 void Sandbox::makeDataDirectory(std::string_view bytes) {
-    if (::mkdir(dataPath().c_str(), 0755) != 0) {
+    std::error_code error;
+    if (!fs::create_directory(dataPath(), error)) {
         fail("mkdir data.txt");
     }
-    writeFile(dataPath() + "/keep", bytes);
+    writeFile((fs::path(dataPath()) / "keep").string(), bytes);
 }
 
+#ifndef _WIN32
 namespace {
 
 // True when `options` ask for more than the spawner can set up.
@@ -462,7 +499,7 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
     const std::string in = root_ + "/stdin";
     const std::string out = root_ + "/stdout";
     const std::string err = root_ + "/stderr";
-    writeFile(in, input);
+    writeFile(in, platformText(input));
     prepareFor(options);
 
     RunResult result;
@@ -506,26 +543,6 @@ std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions
     auto running = std::unique_ptr<Running>(new Running(*this, pid, ends[1], out, err));
     running->type(input);
     return running;
-}
-
-void Sandbox::collect(const std::string& out, const std::string& err, RunResult& result) const {
-    result.out = readFile(out).value_or("");
-    result.err = readFile(err).value_or("");
-    ::unlink(out.c_str());
-    ::unlink(err.c_str());
-
-    struct stat info {};
-    if (::lstat(dataPath().c_str(), &info) == 0) {
-        result.dataMode = info.st_mode & 07777;
-        result.dataIsDirectory = S_ISDIR(info.st_mode);
-        if (S_ISREG(info.st_mode)) {
-            result.data = readFile(dataPath());
-        }
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
-        result.files.push_back(entry.path().filename().string());
-    }
-    std::sort(result.files.begin(), result.files.end());
 }
 
 Running::Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err)
@@ -594,6 +611,8 @@ void Running::signal(int number) {
     }
 }
 
+void Running::kill() { signal(SIGKILL); }
+
 RunResult Running::finish() {
     closeInput();
     RunResult result;
@@ -605,6 +624,156 @@ RunResult Running::finish() {
     return result;
 }
 
+#else  // _WIN32
+
+void Sandbox::prepareFor(const RunOptions& options) {
+    // None of these can be set up for a Windows process; the tests that
+    // need them skip on Windows.
+    if (options.fileSizeLimit || options.addressSpaceLimit || options.user ||
+        options.output != StandardOutput::kFile || !options.environment.empty()) {
+        ADD_FAILURE() << "a run option that only POSIX systems have";
+    }
+}
+
+RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
+    const std::string in = (fs::path(root_) / "stdin").string();
+    const std::string out = (fs::path(root_) / "stdout").string();
+    const std::string err = (fs::path(root_) / "stderr").string();
+    // What a user types ends each line as the platform's console does.
+    writeFile(in, platformText(input));
+    prepareFor(options);
+
+    RunResult result;
+    WindowsProcess process = startWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, work_, &in, out, err);
+    const ProcessEnd end = waitForWindowsProcess(process);
+    result.waitStatus = end.exitCode;
+    result.peakRssKiB = end.peakRssKiB;
+    std::error_code ignored;
+    fs::remove(in, ignored);
+    collect(out, err, result);
+    return result;
+}
+
+std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions& options) {
+    prepareFor(options);
+    const std::string tag = std::to_string(++started_);
+    const std::string out = (fs::path(root_) / ("stdout-" + tag)).string();
+    const std::string err = (fs::path(root_) / ("stderr-" + tag)).string();
+    const WindowsProcess process =
+        startWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, work_, nullptr, out, err);
+    auto running =
+        std::unique_ptr<Running>(new Running(*this, static_cast<pid_t>(process.id), -1, out, err));
+    running->process_ = process;
+    running->type(input);
+    return running;
+}
+
+Running::Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err)
+    : sandbox_(sandbox), pid_(pid), input_(input), out_(std::move(out)), err_(std::move(err)) {}
+
+Running::~Running() {
+    if (pid_ > 0) {
+        killWindowsProcess(process_);
+        waitForWindowsProcess(process_);
+    }
+    closeInput();
+}
+
+void Running::type(std::string_view bytes) { writeWindowsPipe(process_, platformText(bytes)); }
+
+void Running::closeInput() { closeWindowsPipe(process_); }
+
+testing::AssertionResult Running::awaitOutput(std::string_view expected) {
+    const std::string wanted = platformText(expected);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string seen;
+    while (std::chrono::steady_clock::now() < deadline) {
+        seen = readFile(out_).value_or("");
+        if (seen == wanted) {
+            return testing::AssertionSuccess();
+        }
+        if (seen.size() > wanted.size()) {
+            break;
+        }
+        if (windowsProcessEnded(process_)) {
+            return testing::AssertionFailure()
+                   << "the program ended before its output was \"" << escaped(wanted)
+                   << "\"; it was \"" << escaped(readFile(out_).value_or("")) << "\"";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return testing::AssertionFailure()
+           << "standard output is \"" << escaped(seen) << "\", not \"" << escaped(wanted) << "\"";
+}
+
+std::string Running::output() const {
+    const std::string bytes = readFile(out_).value_or("");
+    std::string text;
+    return testing_support::fromPlatformText(bytes, text) ? text : bytes;
+}
+
+void Running::signal(int number) {
+    ADD_FAILURE() << "signal " << number << " cannot be sent on Windows";
+}
+
+void Running::kill() {
+    if (pid_ > 0) {
+        killWindowsProcess(process_);
+    }
+}
+
+RunResult Running::finish() {
+    closeInput();
+    RunResult result;
+    if (pid_ > 0) {
+        const ProcessEnd end = waitForWindowsProcess(process_);
+        result.waitStatus = end.exitCode;
+        result.peakRssKiB = end.peakRssKiB;
+        pid_ = -1;
+    }
+    sandbox_.collect(out_, err_, result);
+    return result;
+}
+
+#endif  // _WIN32
+
+void Sandbox::collect(const std::string& out, const std::string& err, RunResult& result) const {
+    result.rawOut = readFile(out).value_or("");
+    result.rawErr = readFile(err).value_or("");
+    std::error_code ignored;
+    fs::remove(out, ignored);
+    fs::remove(err, ignored);
+
+    const fs::file_status status = fs::symlink_status(dataPath(), ignored);
+    if (fs::exists(status)) {
+        result.dataMode = static_cast<mode_t>(status.permissions() & fs::perms::mask);
+        result.dataIsDirectory = fs::is_directory(status);
+        if (fs::is_regular_file(status)) {
+            result.rawData = readFile(dataPath());
+        }
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
+        result.files.push_back(entry.path().filename().string());
+    }
+    std::sort(result.files.begin(), result.files.end());
+
+    // Every line end the program wrote must be the platform's; the tests
+    // then compare the text with '\n' line ends.
+    const auto text = [](const char* what, const std::string& bytes, std::string& into) {
+        if (!testing_support::fromPlatformText(bytes, into)) {
+            ADD_FAILURE() << what << " has a line end the platform does not write: \""
+                          << escaped(bytes.substr(0, 2000)) << "\"";
+            into = bytes;
+        }
+    };
+    text("standard output", result.rawOut, result.out);
+    text("standard error", result.rawErr, result.err);
+    if (result.rawData) {
+        result.data.emplace();
+        text("data.txt", *result.rawData, *result.data);
+    }
+}
+
 RunResult runOnce(const std::optional<std::string>& data, std::string_view input,
                   const RunOptions& options) {
     Sandbox sandbox;
@@ -614,7 +783,13 @@ RunResult runOnce(const std::optional<std::string>& data, std::string_view input
     return sandbox.run(input, options);
 }
 
-bool underLauncher() { return !launcherWords().empty(); }
+bool underLauncher() {
+#ifdef _WIN32
+    return false;
+#else
+    return !launcherWords().empty();
+#endif
+}
 
 bool underSanitizer() {
 #ifdef ADDRESSBOOK_E2E_SANITIZED
@@ -625,7 +800,9 @@ bool underSanitizer() {
 }
 
 bool measuresMemory() {
-#ifdef ADDRESSBOOK_E2E_SANITIZED
+#if defined(ADDRESSBOOK_E2E_SANITIZED) || defined(_WIN32)
+    // Sanitizer shadow memory, or wine's working-set figures, would swamp
+    // the program's own peak.
     return false;
 #else
     return !underLauncher();

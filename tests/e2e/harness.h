@@ -7,7 +7,8 @@
 //
 // Runs are forked from a small helper process started with the test
 // program, so that a run's peak RSS is the program's own and not inflated
-// by the pages of the test process it would otherwise share.
+// by the pages of the test process it would otherwise share. On Windows
+// the test process starts each run itself (process_windows.h).
 //
 // ADDRESSBOOK_LAUNCHER, when set, is a space-separated command put in front
 // of the program (for instance a valgrind command line). Memory figures are
@@ -26,7 +27,17 @@
 #include <string_view>
 #include <vector>
 
+#include "line_ends.h"
+#include "process_windows.h"
+
 namespace e2e {
+
+using testing_support::platformText;
+
+#ifdef _WIN32
+// Windows has no user ids to switch to; RunOptions::user stays unset there.
+using uid_t = unsigned int;
+#endif
 
 // Where the child's standard output goes.
 enum class StandardOutput {
@@ -56,16 +67,22 @@ struct RunOptions {
     std::vector<std::string> environment;
 };
 
-// Everything one run of the program gave.
+// Everything one run of the program gave. out, err and data are the text
+// with '\n' line ends; on Windows, where the program ends every line with
+// CR LF, the run fails its test if any line end lacks the CR. The raw
+// fields hold the bytes as written.
 struct RunResult {
     std::string out;                  // standard output, every byte
     std::string err;                  // standard error, every byte
-    int waitStatus = 0;               // as returned by wait4
+    int waitStatus = 0;               // as returned by wait4; the exit code on Windows
     std::optional<std::string> data;  // data.txt, when it is a regular file
-    bool dataIsDirectory = false;     // data.txt is a directory
-    std::optional<mode_t> dataMode;   // permission bits of data.txt, if any
-    std::vector<std::string> files;   // names in the working directory, sorted
-    long peakRssKiB = 0;              // ru_maxrss of the child
+    std::string rawOut;
+    std::string rawErr;
+    std::optional<std::string> rawData;
+    bool dataIsDirectory = false;    // data.txt is a directory
+    std::optional<mode_t> dataMode;  // permission bits of data.txt, if any
+    std::vector<std::string> files;  // names in the working directory, sorted
+    long peakRssKiB = 0;             // ru_maxrss of the child
 
     bool exited() const;
     // The exit code, or -1 when the process did not exit normally.
@@ -94,8 +111,11 @@ public:
     // The path of data.txt inside work().
     std::string dataPath() const;
 
-    // Makes data.txt a regular file holding exactly `bytes`.
+    // Makes data.txt a regular file holding the text `bytes`, its line ends
+    // the platform's (CR LF on Windows).
     void writeData(std::string_view bytes, mode_t mode = 0644);
+    // Makes data.txt a regular file holding exactly `bytes`.
+    void writeRawData(std::string_view bytes, mode_t mode = 0644);
     // Makes data.txt a directory holding one file, "keep", with `bytes`.
     void makeDataDirectory(std::string_view bytes = "inside\n");
 
@@ -132,10 +152,12 @@ public:
     void closeInput();
     // Waits until the program's standard output is exactly `expected`.
     testing::AssertionResult awaitOutput(std::string_view expected);
-    // Standard output so far.
+    // Standard output so far (with '\n' line ends on every platform).
     std::string output() const;
-    // Sends the program the signal `number`.
+    // Sends the program the signal `number` (POSIX only).
     void signal(int number);
+    // Ends the program at once: SIGKILL, or TerminateProcess on Windows.
+    void kill();
     // Ends the input, waits for the program to end and collects the run.
     RunResult finish();
     // The program's process id, while it runs.
@@ -150,6 +172,9 @@ private:
     int input_;
     std::string out_;
     std::string err_;
+#ifdef _WIN32
+    WindowsProcess process_;
+#endif
 };
 
 // One run in a fresh sandbox: data.txt holds `data` beforehand, or is

@@ -1,8 +1,6 @@
 // Saving data.txt: what the next run reads back, how the file is replaced,
 // and what happens when it cannot be written.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +56,10 @@ TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
 }
 
 TEST(Persistence, AnExistingDataFileKeepsItsPermissionBits) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows files have no permission bits (see "
+                    "WindowsSave.AReadOnlyBookIsNotReplaced)";
+#endif
     for (const mode_t mode : {0600, 0640, 0604, 0444}) {
         SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
         Sandbox sandbox;
@@ -70,6 +72,9 @@ TEST(Persistence, AnExistingDataFileKeepsItsPermissionBits) {
 }
 
 TEST(Persistence, ANewDataFileGetsThePermissionsOfTheUmask) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no umask";
+#endif
     for (const mode_t mask : {022, 027, 077}) {
         SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
         RunOptions options;
@@ -87,15 +92,18 @@ TEST(Persistence, TheSaveReplacesTheFileInsteadOfRewritingIt) {
     Sandbox sandbox;
     sandbox.writeData(record(kAnn));
     const std::string otherName = sandbox.outside() + "/old-data";
-    ASSERT_EQ(::link(sandbox.dataPath().c_str(), otherName.c_str()), 0);
+    std::filesystem::create_hard_link(sandbox.dataPath(), otherName);
 
     const RunResult run = sandbox.run(add(kBob) + "8\n");
     EXPECT_TRUE(cleanRun(run));
     EXPECT_EQ(run.data, records({kAnn, kBob}));
-    EXPECT_EQ(readFile(otherName), record(kAnn));
+    EXPECT_EQ(readFile(otherName), platformText(record(kAnn)));
 }
 
 TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no file-size limit (RLIMIT_FSIZE)";
+#endif
     // The new file would be larger than the limit; standard output stays
     // well below it, since the long street is never echoed.
     constexpr std::size_t kLimit = 4096;
@@ -129,6 +137,9 @@ TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
 }
 
 TEST(SaveFailure, ALimitAboveTheNewFileSizeSavesNormally) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no file-size limit (RLIMIT_FSIZE)";
+#endif
     // The same run as above with room to spare: the limit alone is no error.
     Entry longStreet = kBob;
     longStreet.street = std::string(3 * 4096, 's');

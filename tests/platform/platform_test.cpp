@@ -2,7 +2,9 @@
 // following links, and the hold on a book's directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -16,11 +18,16 @@ namespace {
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+#ifndef _WIN32
 void makeLink(const std::string& target, const std::string& path) {
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
 }
+#endif
 
 TEST(ResolveLinks, FollowsEveryLinkToTheFirstNameThatIsNone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows takes the book's name as it stands, links unfollowed";
+#else
     TempDir dir;
     const std::string base = dir.path().string();
     ASSERT_EQ(::mkdir((base + "/sub").c_str(), 0755), 0);
@@ -65,6 +72,7 @@ TEST(ResolveLinks, FollowsEveryLinkToTheFirstNameThatIsNone) {
             EXPECT_EQ(target, each.target) << each.path;
         }
     }
+#endif
 }
 
 TEST(ResolveLinks, ABareNameStaysInTheWorkingDirectory) {

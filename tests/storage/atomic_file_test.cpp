@@ -1,25 +1,29 @@
 // AtomicFile: a file is replaced as a whole through a temporary file and a
 // rename, or, on any failure, left exactly as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "line_ends.h"
 #include "storage/AtomicFile.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace std::literals;
+using testing_support::platformText;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-mode_t permissionsOf(const std::string& path) {
+[[maybe_unused]] mode_t permissionsOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
@@ -48,7 +52,8 @@ TEST(AtomicFile, CommitReplacesTheWholeFileAndLeavesNoTemporary) {
         AtomicFile file(target);
         EXPECT_TRUE(commitContent(file, content)) << file.error();
         EXPECT_TRUE(file.error().empty());
-        EXPECT_TRUE(readFile(target) == content) << "content of " << content.size() << " bytes";
+        EXPECT_TRUE(readFile(target) == platformText(content))
+            << "content of " << content.size() << " bytes";
         EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
     }
 }
@@ -64,7 +69,7 @@ TEST(AtomicFile, TargetIsUntouchedUntilCommit) {
     EXPECT_EQ(readFile(target), "old\n");
     EXPECT_EQ(dir.names().size(), 2U) << "the new content goes to a file beside the target";
     ASSERT_TRUE(file.commit()) << file.error();
-    EXPECT_EQ(readFile(target), "new content\n");
+    EXPECT_EQ(readFile(target), platformText("new content\n"));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
 }
 
@@ -89,6 +94,9 @@ TEST(AtomicFile, DestroyingWithoutCommitRemovesTheTemporary) {
 }
 
 TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows files have no permission bits";
+#else
     TempDir dir;
     const std::string target = dir.file("data.txt");
     for (const mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0604}, mode_t{0755}}) {
@@ -98,9 +106,13 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
         ASSERT_TRUE(commitContent(file, "new\n")) << file.error();
         EXPECT_EQ(permissionsOf(target), mode);
     }
+#endif
 }
 
 TEST(AtomicFile, ANewFileGetsThePermissionsTheUmaskAllows) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no umask";
+#else
     TempDir dir;
     const mode_t saved = ::umask(027);
     AtomicFile file(dir.file("new.txt"));
@@ -108,6 +120,7 @@ TEST(AtomicFile, ANewFileGetsThePermissionsTheUmaskAllows) {
     ::umask(saved);
     ASSERT_TRUE(committed) << file.error();
     EXPECT_EQ(permissionsOf(dir.file("new.txt")), mode_t{0640});
+#endif
 }
 
 TEST(AtomicFile, FailsWhenTheTargetIsADirectory) {
@@ -133,6 +146,9 @@ TEST(AtomicFile, FailsWhenTheDirectoryIsMissing) {
 }
 
 TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no file-size limit (RLIMIT_FSIZE)";
+#else
     // A file-size limit makes the writes fail part way; the program ignores
     // the signal such a write raises, and so does this test.
     TempDir dir;
@@ -160,6 +176,7 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(readFile(target), "old content\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
+#endif
 }
 
 TEST(AtomicFile, KnowsItsTemporaryNamesAndNoOthers) {
@@ -199,8 +216,12 @@ TEST(AtomicFile, ItsOwnTemporaryNameIsOneItRemovesAsALeftover) {
         const std::string temporary = names[1];
         EXPECT_TRUE(AtomicFile::isTemporaryName(temporary, "data.txt")) << temporary;
         AtomicFile::removeLeftovers(target);
+#ifndef _WIN32
+        // Windows removes a file that is still open only once it is closed.
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.txt", "other.txt.tmp-AbC123"}));
+#endif
     }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.txt", "other.txt.tmp-AbC123"}));
     EXPECT_EQ(readFile(target), "old\n");
 }
 

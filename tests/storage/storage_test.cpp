@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_ends.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
 #include "storage/LineReader.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace std::literals;
+using testing_support::platformText;
 
 // LineReader reads the source in blocks of this size.
 constexpr std::size_t kBlock = std::size_t{1} << 20;
@@ -111,7 +113,8 @@ TEST(LineReader, SplitsAsGetlineDoes) {
     for (const std::string& input : inputs) {
         const std::vector<Read> expected = getlineReads(input);
         for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kBlock}) {
-            ChunkedSource source(input, chunk);
+            // The bytes a text file of the platform holds for these lines.
+            ChunkedSource source(platformText(input), chunk);
             EXPECT_EQ(lineReaderReads(source, expected.size() + 2),
                       [&] {
                           std::vector<Read> more = expected;
@@ -138,7 +141,7 @@ TEST(LineReader, RandomInputsInShortReads) {
             input.push_back(pick < 2 ? '\n' : pick == 2 ? '\0' : static_cast<char>('a' + pick));
         }
         const std::vector<Read> expected = getlineReads(input);
-        ChunkedSource source(input, chunk(random));
+        ChunkedSource source(platformText(input), chunk(random));
         ASSERT_EQ(lineReaderReads(source, expected.size()), expected) << "round " << round;
     }
 }
@@ -152,7 +155,7 @@ TEST(LineReader, LinesAroundAndBeyondTheBlockSize) {
         input += "\nshort\n";
         input += std::string(kBlock / 2, 'y');
         SCOPED_TRACE("line of " + std::to_string(length) + " bytes");
-        std::stringbuf source(input);
+        std::stringbuf source(platformText(input));
         const std::vector<Read> got = lineReaderReads(source, 4);
         EXPECT_EQ(got, getlineReads(input));
     }
@@ -174,7 +177,7 @@ std::string fieldsOf(const ExtPersonType& entry) {
 }
 
 std::vector<std::string> recordsIn(const std::string& data) {
-    std::stringbuf source(data);
+    std::stringbuf source(platformText(data));
     RecordReader reader(source);
     std::vector<std::string> records;
     while (const std::optional<ExtPersonType> entry = reader.next()) {

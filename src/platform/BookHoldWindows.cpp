@@ -1,0 +1,55 @@
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/BookHold.h"
+#include "platform/ErrorWindows.h"
+
+// The hold is a named semaphore of one unit, named after the directory's
+// identity on its volume, so that every name of the directory leads to the
+// same hold. Kernel objects end with the last handle to them, so the hold
+// ends with its process however that ends, and no file is made. A
+// semaphore, unlike a mutex, refuses a second take by the same thread.
+
+BookHold::~BookHold() { release(); }
+
+Status BookHold::acquire(const std::string& directory) {
+    const HANDLE opened =
+        ::CreateFileW(widePath(directory).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return lastErrorStatus();
+    }
+    BY_HANDLE_FILE_INFORMATION identity{};
+    const BOOL known = ::GetFileInformationByHandle(opened, &identity);
+    const DWORD infoError = ::GetLastError();
+    ::CloseHandle(opened);
+    if (known == 0) {
+        return windowsStatus(infoError);
+    }
+    wchar_t name[96];
+    std::swprintf(name, sizeof name / sizeof name[0], L"Local\\addressbook-%08lx-%08lx%08lx",
+                  identity.dwVolumeSerialNumber, identity.nFileIndexHigh, identity.nFileIndexLow);
+    const HANDLE semaphore = ::CreateSemaphoreW(nullptr, 1, 1, name);
+    if (semaphore == nullptr) {
+        return lastErrorStatus();
+    }
+    if (::WaitForSingleObject(semaphore, 0) != WAIT_OBJECT_0) {
+        ::CloseHandle(semaphore);
+        return windowsStatus(ERROR_LOCK_VIOLATION);
+    }
+    // Kernel handles carry 32 significant bits, so they fit the int the
+    // header holds (LongToHandle reverses it).
+    handle_ = ::HandleToLong(semaphore);
+    return {};
+}
+
+void BookHold::release() {
+    if (handle_ >= 0) {
+        const HANDLE semaphore = ::LongToHandle(handle_);
+        ::ReleaseSemaphore(semaphore, 1, nullptr);
+        ::CloseHandle(semaphore);
+        handle_ = -1;
+    }
+}

@@ -1,0 +1,91 @@
+#include <windows.h>
+
+#include <utility>
+
+#include "platform/ErrorWindows.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+// Windows takes either slash between the parts of a path.
+std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+
+}  // namespace
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = lastSeparator(path);
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = lastSeparator(path);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Status renameFile(const std::string& from, const std::string& to) {
+    const std::wstring target = widePath(to);
+    // Windows refuses to replace a read-only file; wine would replace it.
+    // Refusing here makes both behave as Windows does.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return windowsStatus(ERROR_ACCESS_DENIED);
+    }
+    // WRITE_THROUGH: returns only once the rename is on disk, which makes
+    // syncDirectory() unnecessary here.
+    if (::MoveFileExW(widePath(from).c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        return lastErrorStatus();
+    }
+    return {};
+}
+
+Status removeFile(const std::string& path) {
+    if (::DeleteFileW(widePath(path).c_str()) == 0) {
+        return lastErrorStatus();
+    }
+    return {};
+}
+
+Status listDirectory(const std::string& directory, std::vector<std::string>& names) {
+    names.clear();
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((widePath(directory) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return lastErrorStatus();
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const int size = ::WideCharToMultiByte(
+            CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
+        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), bytes.data(),
+                              size, nullptr, nullptr);
+        names.push_back(std::move(bytes));
+    } while (::FindNextFileW(search, &found) != 0);
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        return windowsStatus(error);
+    }
+    return {};
+}
+
+// A directory cannot be flushed on Windows; renameFile() writes through.
+Status syncDirectory(const std::string& /*directory*/) { return {}; }
+
+std::optional<unsigned> permissionsOf(const std::string& path) {
+    // The read-only attribute is all Windows has of permission bits.
+    const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444U : 0666U;
+}
+
+unsigned newFilePermissions() { return 0666; }

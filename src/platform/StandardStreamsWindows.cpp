@@ -1,0 +1,200 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/ErrorWindows.h"
+#include "platform/Signals.h"
+#include "platform/SignalsWindows.h"
+#include "platform/StandardStreams.h"
+
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+constexpr DWORD kBlockSize = 1U << 16U;
+
+// Standard input as the program reads it: the CR of each CR LF dropped,
+// and a Ctrl-Z at the start of a line the end of the input, as the
+// console's own convention has it. Kept across reads, since a pair can
+// fall on both sides of one.
+class InputText {
+public:
+    // The program's text for the next raw block; `block` empty at the end.
+    std::string convert(const std::string& block) {
+        std::string text;
+        if (block.empty()) {
+            ended_ = true;
+            if (pendingCr_) {
+                pendingCr_ = false;
+                text += '\r';
+            }
+            return text;
+        }
+        text.reserve(block.size() + 1);
+        for (const char c : block) {
+            if (ended_) {
+                break;
+            }
+            if (pendingCr_) {
+                pendingCr_ = false;
+                if (c != '\n') {
+                    text += '\r';
+                    atLineStart_ = false;
+                }
+            }
+            if (c == '\r') {
+                pendingCr_ = true;
+                continue;
+            }
+            if (c == kCtrlZ && atLineStart_) {
+                ended_ = true;
+                break;
+            }
+            text += c;
+            atLineStart_ = c == '\n';
+        }
+        return text;
+    }
+
+    bool ended() const { return ended_; }
+
+private:
+    bool pendingCr_ = false;  // the last byte read was a CR, not yet passed on
+    bool atLineStart_ = true;
+    bool ended_ = false;
+};
+
+// Reads standard input on a thread of its own, one block at a time when
+// asked, so that the main thread waits for input and for a termination
+// request together: a blocking read cannot be interrupted everywhere
+// (wine cannot cancel a synchronous read from a pipe).
+class BlockReader {
+public:
+    // The next raw block, empty at the end of the input; false when a
+    // termination request came first (the block asked for stays due).
+    bool next(std::string& block) {
+        if (!started_) {
+            started_ = true;
+            wanted_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            ready_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            if (wanted_ == nullptr || ready_ == nullptr ||
+                ::CreateThread(nullptr, 0, run, this, 0, nullptr) == nullptr) {
+                block.clear();  // no reader: the input ends here
+                return true;
+            }
+        }
+        if (!asked_) {
+            asked_ = true;
+            ::SetEvent(wanted_);
+        }
+        const HANDLE waits[2] = {ready_, static_cast<HANDLE>(terminationEvent())};
+        const DWORD count = waits[1] != nullptr ? 2 : 1;
+        if (::WaitForMultipleObjects(count, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+            return false;
+        }
+        asked_ = false;
+        block.assign(block_, got_);
+        return true;
+    }
+
+private:
+    static DWORD WINAPI run(void* self) {
+        auto& reader = *static_cast<BlockReader*>(self);
+        const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+        for (;;) {
+            ::WaitForSingleObject(reader.wanted_, INFINITE);
+            DWORD got = 0;
+            // The end of the input, a closed pipe or a failed read alike.
+            if (::ReadFile(in, reader.block_, kBlockSize, &got, nullptr) == 0) {
+                got = 0;
+            }
+            reader.got_ = got;
+            ::SetEvent(reader.ready_);
+            if (got == 0) {
+                return 0;
+            }
+        }
+    }
+
+    bool started_ = false;
+    bool asked_ = false;
+    HANDLE wanted_ = nullptr;
+    HANDLE ready_ = nullptr;
+    // Written by the reader between `wanted_` and `ready_`. A plain array:
+    // a read still pending when the process exits must not write into
+    // memory that exit has already freed.
+    char block_[kBlockSize];
+    DWORD got_ = 0;
+};
+
+InputText inputText;
+BlockReader reader;
+std::string waiting;  // converted input not yet handed out
+
+bool isMissing(int stream) {
+    const intptr_t handle = ::_get_osfhandle(stream);
+    return handle == -1 || handle == -2;
+}
+
+}  // namespace
+
+void guardStandardStreams() {
+    for (int stream = 0; stream <= 2; ++stream) {
+        if (isMissing(stream)) {
+            // Read-only NUL: a read finds the end, a write fails.
+            const int nul = ::_open("NUL", _O_RDONLY | _O_BINARY);
+            if (nul >= 0 && nul != stream) {
+                ::_dup2(nul, stream);
+                ::_close(nul);
+            }
+        }
+    }
+}
+
+std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
+    for (;;) {
+        if (terminationRequested()) {
+            return kEndedBySignal;
+        }
+        if (!waiting.empty()) {
+            const std::size_t count = waiting.size() < size ? waiting.size() : size;
+            waiting.copy(data, count);
+            waiting.erase(0, count);
+            return static_cast<std::ptrdiff_t>(count);
+        }
+        if (inputText.ended()) {
+            return 0;
+        }
+        std::string block;
+        if (!reader.next(block)) {
+            return kEndedBySignal;
+        }
+        waiting = inputText.convert(block);
+    }
+}
+
+Status writeStandardOutput(const char* data, std::size_t size) {
+    // Each line end as the platform's text convention writes it: CR LF.
+    std::string text;
+    text.reserve(size + size / 16);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n') {
+            text += '\r';
+        }
+        text += data[i];
+    }
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    const char* at = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const DWORD chunk = static_cast<DWORD>(left < (1U << 30U) ? left : (1U << 30U));
+        DWORD written = 0;
+        if (::WriteFile(out, at, chunk, &written, nullptr) == 0) {
+            return lastErrorStatus();
+        }
+        at += written;
+        left -= written;
+    }
+    return {};
+}
