@@ -1,8 +1,8 @@
 // The book survives its file system and its surroundings: a data.txt that
-// cannot be read whole is never replaced, one book is served by one session
-// at a time, hang-ups and termination requests save, links are followed,
-// and failed output and exhausted memory are reported instead of taken for
-// success or for the end of the input.
+// cannot be read whole is never replaced, hang-ups and termination requests
+// save, links are followed, and failed output and exhausted memory are
+// reported instead of taken for success or for the end of the input. One
+// session per book is in one_session_test.cpp, which Windows runs too.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +41,8 @@ std::string loadError(const std::string& reason) {
     return "Error: Could not load data.txt: " + reason + "\n";
 }
 
-const std::string kInUse = "Error: data.txt is in use by another session\n";
+// What a session prints up to the option prompt after adding Bob.
+const std::string kAfterBob = kLoaded + menu() + kAddPrompts + menu();
 
 std::optional<std::string> linkText(const std::string& path) {
     char text[4096];
@@ -240,86 +241,6 @@ TEST(OutOfMemory, AnAnswerTooLongForMemoryEndsTheSessionAndSavesTheBookBeforeIt)
     EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu() + kFirstNamePrompt));
     EXPECT_EQ(run.data, records({kAnn, kBob}));
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
-}
-
-// --- 2. One session per book -------------------------------------------------
-
-// What a session prints up to the option prompt after adding Bob.
-const std::string kAfterBob = kLoaded + menu() + kAddPrompts + menu();
-
-TEST(OneSession, ASecondSessionIsRefusedWhileTheFirstRuns) {
-    Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
-    const std::unique_ptr<Running> first = sandbox.start(add(kBob));
-    ASSERT_TRUE(first->awaitOutput(kAfterBob));
-
-    const RunResult second = sandbox.run(add(kCarl) + "8\n");
-    expectRefused(second, kInUse);
-    EXPECT_EQ(second.data, record(kAnn));
-    EXPECT_EQ(second.files, std::vector<std::string>{"data.txt"});
-
-    // The same book through a link from another directory is the same book.
-    Sandbox elsewhere;
-    makeLink(sandbox.dataPath(), elsewhere.dataPath());
-    const RunResult linked = elsewhere.run("8\n");
-    expectRefused(linked, kInUse);
-
-    first->type("8\n");
-    const RunResult done = first->finish();
-    EXPECT_TRUE(cleanRun(done));
-    EXPECT_EQ(done.out, kAfterBob + kSaved);
-    EXPECT_EQ(done.data, records({kAnn, kBob}));
-
-    // Once it has ended, the book is free again.
-    const RunResult next = sandbox.run("8\n");
-    EXPECT_TRUE(cleanRun(next));
-    EXPECT_EQ(next.data, records({kAnn, kBob}));
-}
-
-TEST(OneSession, AKilledSessionLeavesNoHoldBehind) {
-    Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
-    const std::unique_ptr<Running> first = sandbox.start(add(kBob));
-    ASSERT_TRUE(first->awaitOutput(kAfterBob));
-    first->signal(SIGKILL);
-    const RunResult killed = first->finish();
-    EXPECT_TRUE(WIFSIGNALED(killed.waitStatus) && WTERMSIG(killed.waitStatus) == SIGKILL)
-        << killed.howItEnded();
-    EXPECT_EQ(killed.data, record(kAnn));
-
-    const RunResult next = sandbox.run(add(kCarl) + "8\n");
-    EXPECT_TRUE(cleanRun(next));
-    EXPECT_EQ(next.out, session(menu() + kAddPrompts + menu()));
-    EXPECT_EQ(next.data, records({kAnn, kCarl}));
-}
-
-TEST(OneSession, TheSaveRemovesTheTemporaryFilesOfKilledSavesAndNothingElse) {
-    Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
-    const std::vector<std::string> stale = {"data.txt.tmp-AbC123", "data.txt.tmp-000000",
-                                            "data.txt.tmp-zzzzzz"};
-    const std::vector<std::string> others = {
-        "data.txt.tmp-AbC12",   "data.txt.tmp-AbC1234", "data.txt.tmp-AbC12_",
-        "data.txt.tmp-AbC12.",  "data.txt.tmp-",        "data.txt.tmp",
-        "xdata.txt.tmp-AbC123", "book.txt.tmp-AbC123",  "data.txt.TMP-AbC123"};
-    for (const std::string& name : stale) {
-        writeFile(sandbox.work() + "/" + name, "half a book\n");
-    }
-    for (const std::string& name : others) {
-        writeFile(sandbox.work() + "/" + name, name);
-    }
-    const RunResult run = sandbox.run(add(kBob) + "8\n");
-    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu()));
-    EXPECT_EQ(run.data, records({kAnn, kBob}));
-    std::vector<std::string> left = others;
-    left.push_back("data.txt");
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(run.files, left);
-    for (const std::string& name : others) {
-        EXPECT_EQ(readFile(sandbox.work() + "/" + name), name);
-    }
 }
 
 // --- 3. Hang-up and termination save -----------------------------------------

@@ -1,14 +1,12 @@
 // What Windows does in place of the POSIX cases: a book that cannot be
-// replaced because another process holds it open or it is read-only, one
-// session per book with a hold that ends with its process, leftovers of
-// killed saves, and Ctrl-Z, the console's end of input.
+// replaced because another process holds it open or it is read-only, and
+// Ctrl-Z, the console's end of input. One session per book is in
+// one_session_test.cpp, shared with POSIX.
 #ifdef _WIN32
 
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +22,6 @@ namespace {
 const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
                  7,     4,     1990,       "555-0101", "friend"};
 const Entry kBob = person("Bob", "Moe");
-const Entry kCarl = person("Carl", "Abe");
-
-const std::string kInUse = "Error: data.txt is in use by another session\n";
-// What a session prints up to the option prompt after adding Bob.
-const std::string kAfterBob = kLoaded + menu() + kAddPrompts + menu();
 
 // Standard error is the one line of a save whose replacing step failed.
 testing::AssertionResult replaceFailedLine(const std::string& err) {
@@ -74,71 +67,6 @@ TEST(WindowsSave, AReadOnlyBookIsNotReplaced) {
     EXPECT_EQ(run.dataMode, 0444U);
     std::filesystem::permissions(sandbox.dataPath(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
-}
-
-TEST(WindowsSession, ASecondSessionIsRefusedWhileTheFirstRuns) {
-    Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
-    const std::unique_ptr<Running> first = sandbox.start(add(kBob));
-    ASSERT_TRUE(first->awaitOutput(kAfterBob));
-
-    const RunResult second = sandbox.run(add(kCarl) + "8\n");
-    EXPECT_EQ(second.exitCode(), 1) << second.howItEnded();
-    EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, kInUse);
-    EXPECT_EQ(second.data, record(kAnn));
-    EXPECT_EQ(second.files, std::vector<std::string>{"data.txt"}) << "the hold leaves no file";
-
-    first->type("8\n");
-    const RunResult done = first->finish();
-    EXPECT_TRUE(cleanRun(done));
-    EXPECT_EQ(done.out, kAfterBob + kSaved);
-    EXPECT_EQ(done.data, records({kAnn, kBob}));
-
-    const RunResult next = sandbox.run("8\n");
-    EXPECT_TRUE(cleanRun(next));
-    EXPECT_EQ(next.data, records({kAnn, kBob}));
-}
-
-TEST(WindowsSession, AKilledSessionLeavesNoHoldBehind) {
-    // TerminateProcess, as Task Manager ends a program.
-    Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
-    const std::unique_ptr<Running> first = sandbox.start(add(kBob));
-    ASSERT_TRUE(first->awaitOutput(kAfterBob));
-    first->kill();
-    const RunResult killed = first->finish();
-    EXPECT_EQ(killed.data, record(kAnn));
-
-    const RunResult next = sandbox.run(add(kCarl) + "8\n");
-    EXPECT_TRUE(cleanRun(next));
-    EXPECT_EQ(next.out, session(menu() + kAddPrompts + menu()));
-    EXPECT_EQ(next.data, records({kAnn, kCarl}));
-}
-
-TEST(WindowsSession, TheSaveRemovesTheTemporaryFilesOfKilledSavesAndNothingElse) {
-    // As on POSIX, less the names that differ only in case: one file on
-    // Windows.
-    Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
-    const std::vector<std::string> stale = {"data.txt.tmp-AbC123", "data.txt.tmp-000000"};
-    const std::vector<std::string> others = {"data.txt.tmp-AbC12",   "data.txt.tmp-AbC1234",
-                                             "data.txt.tmp-",        "data.txt.tmp",
-                                             "xdata.txt.tmp-AbC123", "book.txt.tmp-AbC123"};
-    for (const std::string& name : stale) {
-        writeFile(sandbox.work() + "/" + name, "half a book\n");
-    }
-    for (const std::string& name : others) {
-        writeFile(sandbox.work() + "/" + name, name);
-    }
-    const RunResult run = sandbox.run(add(kBob) + "8\n");
-    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.data, records({kAnn, kBob}));
-    std::vector<std::string> left = others;
-    left.push_back("data.txt");
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(run.files, left);
 }
 
 TEST(WindowsConsole, CtrlZAtTheStartOfALineEndsTheInput) {
