@@ -1,6 +1,7 @@
 #include "storage/AtomicFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <streambuf>
 #include <utility>
@@ -43,6 +44,17 @@ public:
     }
 
 protected:
+    // A piece that fits goes straight into the space: the general version
+    // copies in a loop that checks for overflow, eight times per record.
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        if (size > epptr() - pptr()) {
+            return std::streambuf::xsputn(text, size);
+        }
+        std::memcpy(pptr(), text, static_cast<std::size_t>(size));
+        pbump(static_cast<int>(size));
+        return size;
+    }
+
     int_type overflow(int_type c) override {
         if (!drain().ok()) {
             return traits_type::eof();
