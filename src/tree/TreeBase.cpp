@@ -1,6 +1,7 @@
 #include "tree/TreeBase.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "tree/TreeWalk.h"
 
@@ -13,32 +14,24 @@ int TreeBase::height(const TreeNode* node) const {
 }
 
 TreeNode* TreeBase::findMin(TreeNode* node) const {
-    if (node == nullptr) {
-        return nullptr;
-    }
-    while (node->left != nullptr) {
+    while (node != nullptr && node->left != nullptr) {
         node = node->left;
     }
     return node;
 }
 
 void TreeBase::destroy(TreeNode* node) {
-    // Pre-order, keeping right subtrees in a fixed array, so freeing needs
-    // no memory: it also runs in destructors, under bad_alloc. A loaded book
-    // lies in pre-order by address, so the frees go through memory in
-    // sequence: 0.26 s instead of 0.36 s at 10^6 random-order entries
-    // (bench/session_phases). When the array is full, rotating the left
-    // child up instead keeps the right subtree in the tree itself.
-    constexpr std::size_t kKept = 64;
-    TreeNode* kept[kKept];
+    // Pre-order, the order of a loaded book in memory: 0.26 s instead of
+    // 0.36 s at 10^6 random entries (bench/session_phases). Freeing must not
+    // need memory (it runs under bad_alloc), so right subtrees wait in a
+    // fixed array, and once it is full a left child rotates up instead.
+    TreeNode* kept[64];
     std::size_t count = 0;
     while (node != nullptr || count > 0) {
-        if (node == nullptr) {
-            node = kept[--count];
-        }
+        node = node != nullptr ? node : kept[--count];
         TreeNode* left = node->left;
         TreeNode* right = node->right;
-        if (left != nullptr && right != nullptr && count == kKept) {
+        if (left != nullptr && right != nullptr && count == std::size(kept)) {
             node->left = left->right;
             left->right = node;
             node = left;

@@ -242,6 +242,7 @@ TEST(TreeDeepChain, LeftChainWithRightLeavesIsFreedWhole) {
     // at hand. The sanitizers and valgrind see any node freed twice or not
     // at all.
     constexpr int kLevels = 5000;
+    constexpr std::uint64_t kEntries = 2ULL * kLevels;
     auto tree = std::make_unique<TestTree>();
     EntryTree::BulkInsert adding(*tree);
     for (int level = 0; level < kLevels; ++level) {
@@ -250,7 +251,7 @@ TEST(TreeDeepChain, LeftChainWithRightLeavesIsFreedWhole) {
     }
     adding.finish();
     EXPECT_EQ(tree->levels(), kLevels + 1);
-    expectListed(countListing([&](std::ostream& o) { tree->printDepthFirst(o); }), 2 * kLevels, 2,
+    expectListed(countListing([&](std::ostream& o) { tree->printDepthFirst(o); }), kEntries, 2,
                  2 * kLevels + 1, "left chain with right leaves");
     tree.reset();
 }
