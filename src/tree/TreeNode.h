@@ -12,9 +12,9 @@
 #include "records/ExtPersonType.h"
 
 struct TreeNode {
-    // The entry takes over every field of the given one, which the caller
-    // hands over; both links start null.
-    explicit TreeNode(ExtPersonType&& value) : entry(std::move(value)) {}
+    // The entry starts as a default entry and then takes over every field of
+    // the given one, which the caller hands over; both links start null.
+    explicit TreeNode(ExtPersonType&& value) { entry = std::move(value); }
 
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
