@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <string_view>
 
 #include "records/Text.h"
 
@@ -23,9 +24,8 @@ std::int32_t DateType::getYear() const { return year_; }
 void DateType::print(std::ostream& out) const {
     // Formatted here rather than by `out`, so that a caller's width, fill or
     // base settings can neither change the record nor be changed by it.
-    std::string line;
-    appendJoined(line, ' ');
-    writeLine(out, line);
+    char line[kJoinedSize];
+    writeLine(out, std::string_view(line, join(line, ' ')));
 }
 
 std::string DateType::toString() const {
@@ -34,22 +34,19 @@ std::string DateType::toString() const {
     return text;
 }
 
-void DateType::appendTo(std::string& text) const { appendJoined(text, '/'); }
-
-namespace {
-
-void appendNumber(std::string& text, std::int32_t value) {
-    char digits[11];  // room for "-2147483648"
-    const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), value);
-    text.append(std::begin(digits), result.ptr);
+void DateType::appendTo(std::string& text) const {
+    char joined[kJoinedSize];
+    text.append(joined, join(joined, '/'));
 }
 
-}  // namespace
-
-void DateType::appendJoined(std::string& text, char separator) const {
-    appendNumber(text, month_);
-    text.push_back(separator);
-    appendNumber(text, day_);
-    text.push_back(separator);
-    appendNumber(text, year_);
+std::size_t DateType::join(char (&text)[kJoinedSize], char separator) const {
+    // Into a local array, then one append: appending each number through
+    // the string's iterator-range append cost about 130 instructions a
+    // number, a third of the date's share of a save.
+    char* at = std::to_chars(std::begin(text), std::end(text), month_).ptr;
+    *at++ = separator;
+    at = std::to_chars(at, std::end(text), day_).ptr;
+    *at++ = separator;
+    at = std::to_chars(at, std::end(text), year_).ptr;
+    return static_cast<std::size_t>(at - std::begin(text));
 }

@@ -8,6 +8,7 @@
 #ifndef ADDRESSBOOK_RECORDS_DATETYPE_H
 #define ADDRESSBOOK_RECORDS_DATETYPE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -31,8 +32,12 @@ public:
     void appendTo(std::string& text) const;
 
 private:
-    // Appends the three numbers with `separator` between them.
-    void appendJoined(std::string& text, char separator) const;
+    // Room for three numbers as long as "-2147483648" and two separators.
+    static constexpr std::size_t kJoinedSize = 3 * 11 + 2;
+
+    // Writes the three numbers with `separator` between them into `text`;
+    // returns how many bytes that took.
+    std::size_t join(char (&text)[kJoinedSize], char separator) const;
 
     std::int32_t month_;
     std::int32_t day_;

@@ -100,8 +100,11 @@ std::optional<ExtPersonType> RecordReader::next() {
     std::string zip(lines_.readLine());
     std::string phoneNumber(lines_.readLine());
     std::string status(lines_.readLine());
-    return ExtPersonType(
-        std::move(firstName), std::move(lastName),
+    // Built in place: the entry's fields are moved once less than through
+    // a returned temporary.
+    std::optional<ExtPersonType> entry(
+        std::in_place, std::move(firstName), std::move(lastName),
         AddressType(std::move(street), std::move(city), std::move(state), std::move(zip)),
         birthDate, std::move(phoneNumber), std::move(status));
+    return entry;
 }

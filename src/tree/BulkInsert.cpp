@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "tree/TreeWalk.h"
@@ -60,9 +61,7 @@ Shape insertionShape(const std::vector<Item>& items) {
         }
         spine.push_back(position);
     }
-    if (!spine.empty()) {
-        shape.root = spine.front();
-    }
+    shape.root = spine.empty() ? kNone : spine.front();
     return shape;
 }
 
@@ -79,9 +78,8 @@ struct Slot {
 // moves a successor's entry up.
 //
 // At 10^6 random-order entries this costs 0.5 s of the load and saves 1.0 s
-// over the depth-first listing (0.3 s), the save (0.2 s) and the freeing
-// (0.45 s) (bench/session_phases, three runs alternating with and without
-// it). A sorted book is in pre-order already and moves nothing.
+// over the depth-first listing, the save and the freeing (bench/
+// session_phases). A sorted book is in pre-order already and moves nothing.
 TreeNode* placeInPreOrder(std::vector<Slot>& slots, const Shape& shape) {
     std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
         return std::less<const TreeNode*>()(a.node, b.node);
@@ -167,12 +165,10 @@ void EntryTree::BulkInsert::add(ExtPersonType&& entry) {
         tree_.insert(std::move(entry));
         return;
     }
-    // Built in reused storage: most keys are too long for a string's own
-    // buffer, most names are not.
-    key_.assign(entry.getLastName()).append(1, ' ').append(entry.getFirstName());
+    const std::string key = entry.getNameKey();
     const auto order = static_cast<std::uint32_t>(pending_.size());
     pending_.push_back(
-        {keyPrefixOf(key_, 0), keyPrefixOf(key_, 8), tree_.newNode(std::move(entry)), order});
+        {keyPrefixOf(key, 0), keyPrefixOf(key, 8), tree_.newNode(std::move(entry)), order});
 }
 
 void EntryTree::BulkInsert::finish() {
@@ -180,11 +176,8 @@ void EntryTree::BulkInsert::finish() {
         return;
     }
     auto compareKeys = [](const Pending& a, const Pending& b) {
-        if (a.keyHigh != b.keyHigh) {
-            return a.keyHigh < b.keyHigh ? -1 : 1;
-        }
-        if (a.keyLow != b.keyLow) {
-            return a.keyLow < b.keyLow ? -1 : 1;
+        if (a.keyHigh != b.keyHigh || a.keyLow != b.keyLow) {
+            return std::tie(a.keyHigh, a.keyLow) < std::tie(b.keyHigh, b.keyLow) ? -1 : 1;
         }
         return a.node->entry.compareNameKey(b.node->entry);
     };

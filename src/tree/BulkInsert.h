@@ -51,7 +51,6 @@ private:
     EntryTree& tree_;
     bool direct_;
     std::vector<Pending> pending_;
-    std::string key_;  // add()'s scratch, kept to reuse its storage
 };
 
 #endif  // ADDRESSBOOK_TREE_BULKINSERT_H

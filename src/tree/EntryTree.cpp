@@ -20,10 +20,8 @@ TreeNode* EntryTree::insert(TreeNode* node, ExtPersonType entry) {
 }
 
 void EntryTree::remove(std::string firstName, std::string lastName) {
-    std::string key;
-    key.reserve(lastName.size() + 1 + firstName.size());
-    key.append(lastName).append(1, ' ').append(firstName);
-    root = remove(root, std::move(key));
+    lastName.append(1, ' ').append(firstName);
+    root = remove(root, std::move(lastName));
 }
 
 TreeNode* EntryTree::remove(TreeNode* node, std::string key) {

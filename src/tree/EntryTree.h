@@ -56,13 +56,8 @@ public:
     std::vector<std::string> firstNamesStartingWith(const std::string& lastName,
                                                     std::string_view prefix) const;
 
-    // Builds the tree that inserting a sequence of entries one by one would
-    // build, at O(n log n) cost whatever their order: add() takes the
-    // entries in insertion order, finish() (or the destructor) links them.
-    // Entries whose key is already stored, or comes again later in the
-    // sequence, are dropped as insert() drops them. Meant for filling an
-    // empty tree; on a tree that holds entries already, add() inserts at
-    // once. The tree must not be used in between.
+    // Fills an empty tree from a long sequence of entries, as inserting them
+    // one by one would, at O(n log n) cost (tree/BulkInsert.h).
     class BulkInsert;
 
 protected:

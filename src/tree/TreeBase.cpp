@@ -1,5 +1,8 @@
 #include "tree/TreeBase.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "tree/TreeWalk.h"
 
 TreeBase::~TreeBase() { destroy(root); }
@@ -11,29 +14,34 @@ int TreeBase::height(const TreeNode* node) const {
 }
 
 TreeNode* TreeBase::findMin(TreeNode* node) const {
-    if (node == nullptr) {
-        return nullptr;
-    }
-    while (node->left != nullptr) {
+    while (node != nullptr && node->left != nullptr) {
         node = node->left;
     }
     return node;
 }
 
 void TreeBase::destroy(TreeNode* node) {
-    // Rotating each left child up turns the tree into a right-leaning chain
-    // as it goes, so every node is freed with no stack at all: freeing must
-    // not need memory, since it also runs in destructors, under bad_alloc.
-    while (node != nullptr) {
-        if (TreeNode* left = node->left; left != nullptr) {
+    // Pre-order, the order of a loaded book in memory: 0.26 s instead of
+    // 0.36 s at 10^6 random entries (bench/session_phases). Freeing must not
+    // need memory (it runs under bad_alloc), so right subtrees wait in a
+    // fixed array, and once it is full a left child rotates up instead.
+    TreeNode* kept[64];
+    std::size_t count = 0;
+    while (node != nullptr || count > 0) {
+        node = node != nullptr ? node : kept[--count];
+        TreeNode* left = node->left;
+        TreeNode* right = node->right;
+        if (left != nullptr && right != nullptr && count == std::size(kept)) {
             node->left = left->right;
             left->right = node;
             node = left;
-        } else {
-            TreeNode* right = node->right;
-            freeNode(node);
-            node = right;
+            continue;
         }
+        freeNode(node);
+        if (left != nullptr && right != nullptr) {
+            kept[count++] = right;
+        }
+        node = left != nullptr ? left : right;
     }
 }
 

@@ -235,3 +235,23 @@ TEST(TreeDeepChain, OneByOneInsertionAtDepth) {
 }
 
 }  // namespace
+
+TEST(TreeDeepChain, LeftChainWithRightLeavesIsFreedWhole) {
+    // Every node of the left chain also has a right child, so freeing in
+    // pre-order keeps one right subtree per level: far more than it keeps
+    // at hand. The sanitizers and valgrind see any node freed twice or not
+    // at all.
+    constexpr int kLevels = 5000;
+    constexpr std::uint64_t kEntries = 2ULL * kLevels;
+    auto tree = std::make_unique<TestTree>();
+    EntryTree::BulkInsert adding(*tree);
+    for (int level = 0; level < kLevels; ++level) {
+        adding.add(chainEntry(2 * (kLevels - level)));
+        adding.add(chainEntry(2 * (kLevels - level) + 1));
+    }
+    adding.finish();
+    EXPECT_EQ(tree->levels(), kLevels + 1);
+    expectListed(countListing([&](std::ostream& o) { tree->printDepthFirst(o); }), kEntries, 2,
+                 2 * kLevels + 1, "left chain with right leaves");
+    tree.reset();
+}
