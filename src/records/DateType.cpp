@@ -43,10 +43,13 @@ std::size_t DateType::join(char (&text)[kJoinedSize], char separator) const {
     // Into a local array, then one append: appending each number through
     // the string's iterator-range append cost about 130 instructions a
     // number, a third of the date's share of a save.
-    char* at = std::to_chars(std::begin(text), std::end(text), month_).ptr;
+    // Each number gets room for the longest int32, so that a separator
+    // always has a place of its own.
+    constexpr std::ptrdiff_t kNumberSize = 11;
+    char* at = std::to_chars(text, text + kNumberSize, month_).ptr;
     *at++ = separator;
-    at = std::to_chars(at, std::end(text), day_).ptr;
+    at = std::to_chars(at, at + kNumberSize, day_).ptr;
     *at++ = separator;
-    at = std::to_chars(at, std::end(text), year_).ptr;
-    return static_cast<std::size_t>(at - std::begin(text));
+    at = std::to_chars(at, at + kNumberSize, year_).ptr;
+    return static_cast<std::size_t>(at - text);
 }

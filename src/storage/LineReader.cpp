@@ -6,6 +6,15 @@
 
 namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
+
+// The line [start, start + length) without the carriage return of a CR LF
+// pair, where the platform's line end has one.
+std::string_view withoutCarriageReturn(const char* start, std::size_t length) {
+    if (kLineEndHasCarriageReturn && length > 0 && start[length - 1] == '\r') {
+        --length;
+    }
+    return {start, length};
+}
 }  // namespace
 
 LineReader::LineReader(std::streambuf& source)
@@ -36,7 +45,7 @@ std::string_view LineReader::readLine() {
             const auto length = static_cast<std::size_t>(newline - start);
             begin_ += length + 1;
             ++lineCount_;
-            return {start, length};
+            return withoutCarriageReturn(start, length);
         }
     }
     if (failed_) {
@@ -55,14 +64,11 @@ std::string_view LineReader::readLine() {
         const std::size_t available = end_ - begin_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
         if (newline != nullptr) {
-            auto length = static_cast<std::size_t>(newline - start);
+            const auto length = static_cast<std::size_t>(newline - start);
             begin_ += length + 1;
             ++lineCount_;
             if (spill_.empty() && !extracted) {
-                if (kLineEndHasCarriageReturn && length > 0 && start[length - 1] == '\r') {
-                    --length;
-                }
-                return {start, length};
+                return withoutCarriageReturn(start, length);
             }
             spill_.append(start, length);
             // The pair may have been split between two blocks.
