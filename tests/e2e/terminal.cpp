@@ -143,8 +143,9 @@ std::optional<std::string> Terminal::tmux(const std::vector<std::string>& words)
     return capture(argv);
 }
 
-std::string Terminal::format(std::string_view spec) const {
-    std::string out = tmux({"display-message", "-p", "-t", "book", std::string(spec)}).value_or("");
+std::string Terminal::format(std::string_view formatText) const {
+    std::string out =
+        tmux({"display-message", "-p", "-t", "book", std::string(formatText)}).value_or("");
     if (!out.empty() && out.back() == '\n') {
         out.pop_back();
     }

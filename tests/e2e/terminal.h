@@ -86,7 +86,7 @@ private:
     // Runs one tmux command on this terminal's socket; its standard output,
     // or nothing when it failed.
     std::optional<std::string> tmux(const std::vector<std::string>& words) const;
-    std::string format(std::string_view spec) const;
+    std::string format(std::string_view formatText) const;
 
     std::string socket_;
     std::string files_;  // where the shell leaves modes and status
