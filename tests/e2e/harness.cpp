@@ -84,6 +84,9 @@ void Sandbox::makeDataDirectory(std::string_view bytes) {
     writeFile((fs::path(dataPath()) / "keep").string(), bytes);
 }
 
+Running::Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err)
+    : sandbox_(sandbox), pid_(pid), input_(input), out_(std::move(out)), err_(std::move(err)) {}
+
 void Sandbox::collect(const std::string& out, const std::string& err, RunResult& result) const {
     result.rawOut = readFile(out).value_or("");
     result.rawErr = readFile(err).value_or("");

@@ -127,11 +127,12 @@ struct ChildSetup {
     ::_exit(127);
 }
 
-// Pipe messages: fixed-size numbers and length-prefixed strings.
-bool sendBytes(int fd, const void* data, std::size_t size) {
-    const char* at = static_cast<const char*>(data);
+// Pipe messages: fixed-size numbers and length-prefixed strings. `step`
+// is ::read or ::write; short transfers and interruptions are ridden out.
+template <typename Byte, typename Step>
+bool transferAll(int fd, Byte* at, std::size_t size, Step step) {
     while (size > 0) {
-        const ssize_t done = ::write(fd, at, size);
+        const ssize_t done = step(fd, at, size);
         if (done < 0 && errno == EINTR) {
             continue;
         }
@@ -144,20 +145,12 @@ bool sendBytes(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+bool sendBytes(int fd, const void* data, std::size_t size) {
+    return transferAll(fd, static_cast<const char*>(data), size, ::write);
+}
+
 bool receiveBytes(int fd, void* data, std::size_t size) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t done = ::read(fd, at, size);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            return false;
-        }
-        at += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
+    return transferAll(fd, static_cast<char*>(data), size, ::read);
 }
 
 template <typename Number>
@@ -474,9 +467,6 @@ std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions
     running->type(input);
     return running;
 }
-
-Running::Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err)
-    : sandbox_(sandbox), pid_(pid), input_(input), out_(std::move(out)), err_(std::move(err)) {}
 
 Running::~Running() {
     if (pid_ > 0) {

@@ -64,9 +64,6 @@ std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions
     return running;
 }
 
-Running::Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err)
-    : sandbox_(sandbox), pid_(pid), input_(input), out_(std::move(out)), err_(std::move(err)) {}
-
 Running::~Running() {
     if (pid_ > 0) {
         killWindowsProcess(process_);
