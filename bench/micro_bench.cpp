@@ -16,7 +16,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -27,8 +26,7 @@
 
 #include "book_data.h"
 #include "console/AddressBook.h"
-#include "storage/RecordReader.h"
-#include "tree/BulkInsert.h"
+#include "storage/BookRecords.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeWalk.h"
 
@@ -64,15 +62,6 @@ protected:
 private:
     char space_[1 << 16];
     std::uint64_t drained_ = 0;
-};
-
-// A read-only stream buffer over text that stays where it is.
-class ViewBuf : public std::streambuf {
-public:
-    explicit ViewBuf(const std::string& text) {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
 };
 
 // The temporary directory, removed with everything in it at exit.
@@ -192,15 +181,17 @@ void finishCounters(benchmark::State& state, std::uint64_t bytes) {
 
 // ---- Reading and building
 
-// RecordReader alone: the data file parsed into entries that are dropped.
+// BookRecords alone: the records of the data file found and each filled
+// into an entry that is dropped.
 void BM_ReadRecords(benchmark::State& state) {
     const std::string& text = dataText(sizeOf(state), orderOf(state));
     for (auto _ : state) {
-        ViewBuf source(text);
-        RecordReader records(source);
+        const BookRecords records(text);
         std::size_t count = 0;
-        while (std::optional<ExtPersonType> entry = records.next()) {
-            benchmark::DoNotOptimize(*entry);
+        for (const EntrySource::Place place : records.places()) {
+            ExtPersonType entry;
+            records.fill(place, entry);
+            benchmark::DoNotOptimize(entry);
             ++count;
         }
         if (count != sizeOf(state)) {
@@ -210,20 +201,13 @@ void BM_ReadRecords(benchmark::State& state) {
     finishCounters(state, state.iterations() * text.size());
 }
 
-// RecordReader and BulkInsert over the text in memory: load() without the
+// BookRecords and insertAll over the text in memory: load() without the
 // file. Freeing the tree is not timed.
 void BM_LoadFromMemory(benchmark::State& state) {
     const std::string& text = dataText(sizeOf(state), orderOf(state));
     for (auto _ : state) {
         auto tree = std::make_unique<BenchTree>();
-        {
-            ViewBuf source(text);
-            RecordReader records(source);
-            EntryTree::BulkInsert entries(*tree);
-            while (std::optional<ExtPersonType> entry = records.next()) {
-                entries.add(std::move(*entry));
-            }
-        }
+        tree->insertAll(BookRecords(text));
         benchmark::DoNotOptimize(tree->top());
         state.PauseTiming();
         tree.reset();
@@ -246,25 +230,7 @@ void BM_LoadFile(benchmark::State& state) {
     finishCounters(state, state.iterations() * dataText(sizeOf(state), orderOf(state)).size());
 }
 
-// BulkInsert of ready entries (each copied in, as load() moves them in).
-void BM_BulkInsert(benchmark::State& state) {
-    const std::vector<ExtPersonType>& entries = bookEntries(sizeOf(state), orderOf(state));
-    for (auto _ : state) {
-        auto tree = std::make_unique<BenchTree>();
-        {
-            EntryTree::BulkInsert bulk(*tree);
-            for (const ExtPersonType& entry : entries) {
-                bulk.add(ExtPersonType(entry));
-            }
-        }
-        benchmark::DoNotOptimize(tree->top());
-        state.PauseTiming();
-        tree.reset();
-        state.ResumeTiming();
-    }
-    finishCounters(state, 0);
-}
-
+// EntryTree::insert() one entry at a time (each copied in, as the menu's
 // EntryTree::insert() one entry at a time (each copied in, as the menu's
 // "Add New Entry" does).
 void BM_InsertOneByOne(benchmark::State& state) {
@@ -288,14 +254,7 @@ void BM_Destroy(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<BenchTree>();
-        {
-            ViewBuf source(text);
-            RecordReader records(source);
-            EntryTree::BulkInsert entries(*tree);
-            while (std::optional<ExtPersonType> entry = records.next()) {
-                entries.add(std::move(*entry));
-            }
-        }
+        tree->insertAll(BookRecords(text));
         state.ResumeTiming();
         tree.reset();
     }
@@ -391,13 +350,7 @@ const char* placementName(Placement placement) {
 
 std::unique_ptr<BenchTree> loadTree(const std::string& text) {
     auto tree = std::make_unique<BenchTree>();
-    ViewBuf source(text);
-    RecordReader records(source);
-    EntryTree::BulkInsert entries(*tree);
-    while (std::optional<ExtPersonType> entry = records.next()) {
-        entries.add(std::move(*entry));
-    }
-    entries.finish();
+    tree->insertAll(BookRecords(text));
     return tree;
 }
 
@@ -567,17 +520,9 @@ void insertSizes(benchmark::internal::Benchmark* b) {
         ->Unit(benchmark::kMillisecond);
 }
 
-void bulkSizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"order", "n"})
-        ->ArgsProduct({{kRandom, kSorted, kReverse}, {10'000, 100'000}})
-        ->Args({kRandom, 1'000'000})
-        ->Unit(benchmark::kMillisecond);
-}
-
 BENCHMARK(BM_ReadRecords)->Apply(allOrdersAllSizes);
 BENCHMARK(BM_LoadFromMemory)->Apply(allOrdersAllSizes);
 BENCHMARK(BM_LoadFile)->Apply(allOrdersAllSizes);
-BENCHMARK(BM_BulkInsert)->Apply(bulkSizes);
 BENCHMARK(BM_InsertOneByOne)->Apply(insertSizes);
 BENCHMARK(BM_Destroy)->Apply(allOrdersAllSizes);
 BENCHMARK(BM_PrintDepthFirst)->Apply(allOrdersAllSizes);

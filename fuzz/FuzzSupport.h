@@ -93,33 +93,6 @@ inline std::string recordsOf(const TreeNode* top) {
     return std::move(out).str();
 }
 
-// Hands out a byte string at most `piece` bytes per read, so that a reader
-// of large blocks sees lines cut at every possible place.
-class PieceSource : public std::streambuf {
-public:
-    PieceSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-
-protected:
-    std::streamsize xsgetn(char* to, std::streamsize count) override {
-        const std::size_t take =
-            std::min({static_cast<std::size_t>(count), piece_, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, take, to);
-        at_ += take;
-        return static_cast<std::streamsize>(take);
-    }
-    int_type underflow() override {
-        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_]) : traits_type::eof();
-    }
-    int_type uflow() override {
-        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_++]) : traits_type::eof();
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-    std::size_t at_ = 0;
-};
-
 // An output sink that keeps only the first and the last few bytes written,
 // so that a long session costs no memory.
 class EndsSink : public std::streambuf {

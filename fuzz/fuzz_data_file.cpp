@@ -8,9 +8,8 @@
 //      key is its second word, a blank and its first word (a line with no
 //      word at all is its own first name). So the book never has more
 //      entries than x has records.
-//   2. Reading x in small pieces gives the same records as reading it at
-//      once, and inserting those records one at a time gives the same tree
-//      (the same saved bytes) as load(), which links them in bulk.
+//   2. Inserting the records of x one at a time, in file order, gives the
+//      same tree (the same saved bytes) as load(), which builds it in bulk.
 //   3. save() succeeds and writes whole eight-line records, one per entry.
 //   4. Loading the saved file s = save(load(x)) again gives as many entries,
 //      and writing them gives s again, byte for byte: after one save/load
@@ -42,7 +41,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,7 +50,7 @@
 #include "FuzzSupport.h"
 #include "records/ExtPersonType.h"
 #include "records/Text.h"
-#include "storage/RecordReader.h"
+#include "storage/BookRecords.h"
 
 namespace {
 
@@ -87,26 +85,14 @@ std::size_t expectedEntries(std::string_view bytes) {
     return keys.size();
 }
 
-// The records of `bytes` as the program's reader gives them, read through
-// pieces of at most `piece` bytes.
-std::vector<ExtPersonType> readRecords(std::string_view bytes, std::size_t piece) {
-    fuzz::PieceSource source(bytes, piece);
-    RecordReader reader(source);
-    std::vector<ExtPersonType> records;
-    while (std::optional<ExtPersonType> record = reader.next()) {
-        records.push_back(std::move(*record));
+// The records of `bytes` as the program's reader gives them, in file order.
+std::vector<ExtPersonType> readRecords(std::string_view bytes) {
+    const BookRecords reader(bytes);
+    std::vector<ExtPersonType> records(reader.places().size());
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        reader.fill(reader.places()[at], records[at]);
     }
     return records;
-}
-
-std::vector<std::string> printed(const std::vector<ExtPersonType>& records) {
-    std::vector<std::string> forms;
-    for (const ExtPersonType& record : records) {
-        std::ostringstream out;
-        record.print(out);
-        forms.push_back(std::move(out).str());
-    }
-    return forms;
 }
 
 // The eight-line records of a saved file; checks that it is made of them.
@@ -150,21 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> savedList = savedRecords(saved);
     check(savedList.size() == entries, "the saved file does not hold one record per entry");
 
-    // Every reader holds a large block, costly under the sanitizers, so the
-    // records are read once, in pieces of 1 to 13 bytes, and the whole-read
-    // comparison that tells the two possible faults apart runs only when
-    // this check fails.
-    const std::size_t piece = 1 + size % 13;
-    const std::vector<ExtPersonType> records = readRecords(input, piece);
     fuzz::Tree oneByOne;
-    for (const ExtPersonType& record : records) {
+    for (const ExtPersonType& record : readRecords(input)) {
         oneByOne.insert(record);
     }
-    if (fuzz::recordsOf(oneByOne.top()) != saved) {
-        check(printed(records) == printed(readRecords(input, input.size() + 1)),
-              "reading the file in pieces gives other records than reading it at once");
-        check(false, "inserting the records one at a time builds another tree than load()");
-    }
+    check(fuzz::recordsOf(oneByOne.top()) == saved,
+          "inserting the records one at a time builds another tree than load()");
 
     fuzz::Book again(noInput, noOutput, path);
     again.load();

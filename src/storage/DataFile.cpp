@@ -1,16 +1,16 @@
 #include "storage/DataFile.h"
 
+#include <cstddef>
 #include <new>
-#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/ReadableFile.h"
 #include "records/ExtPersonType.h"
 #include "records/PersonType.h"
 #include "storage/AtomicFile.h"
-#include "storage/FileSource.h"
-#include "storage/RecordReader.h"
-#include "tree/BulkInsert.h"
+#include "storage/BookRecords.h"
+#include "storage/BookText.h"
 #include "tree/TreeWalk.h"
 
 namespace {
@@ -27,20 +27,16 @@ DataFileResult loadDataFile(const std::string& path, EntryTree& tree) {
         }
         return {opened.reason()};
     }
-    FileSource source(file);
     try {
-        RecordReader records(source);
-        EntryTree::BulkInsert entries(tree);
-        while (std::optional<ExtPersonType> entry = records.next()) {
-            entries.add(std::move(*entry));
+        BookText text;
+        if (const Status read = text.read(file); !read.ok()) {
+            return {read.reason()};
         }
-        if (!source.error().ok()) {
-            return {source.error().reason()};
-        }
+        const BookRecords records(text.text());
         if (const std::size_t emptyLine = records.strayEmptyLine(); emptyLine != 0) {
             return {"empty line " + std::to_string(emptyLine) + " before more records"};
         }
-        entries.finish();
+        tree.insertAll(records);
     } catch (const std::bad_alloc&) {
         return {kOutOfMemory};
     }

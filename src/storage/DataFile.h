@@ -2,7 +2,7 @@
 // and replacing it with the records of a tree.
 //
 // A load builds the tree that inserting the records one by one in file
-// order builds (RecordReader says how a file is read), so a saved book
+// order builds (BookRecords says how a file is read), so a saved book
 // loads back into the same shape. A save writes the records in pre-order,
 // node before left subtree before right subtree, each through the entry's
 // own print(), and replaces the file as a whole (AtomicFile): a save that

@@ -1,38 +1,103 @@
-#include "tree/BulkInsert.h"
-
 #include <algorithm>
 #include <cstddef>
-#include <functional>
-#include <string>
+#include <cstdint>
+#include <new>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
-#include "tree/TreeWalk.h"
+#include "records/Text.h"
+#include "tree/EntryTree.h"
 
 // Inserting keys one by one into an unbalanced tree builds the tree in which
 // every node was inserted before all of its descendants: the Cartesian tree
-// of the keys with the insertion order as priority. So finish() sorts the
-// entries by key (of equal keys only the first added stays), and one stack
-// pass over the sorted sequence gives every node its children. Then it lays
-// the entries out for the walks (see placeInPreOrder) and links the nodes.
+// of the keys with the insertion order as priority. So insertAll() sorts the
+// entries by key (of equal keys only the first stays), one stack pass over
+// the sorted sequence gives every node its children, and a pre-order walk
+// of that shape makes the nodes one after another, each filled by the
+// source and linked at once.
+//
+// Made in pre-order, the nodes (and the strings each entry allocates just
+// after its node) lie in memory nearly as the save, the depth-first listing
+// and the freeing visit them. At 10^6 random-order entries that makes the
+// freeing alone take 0.14 s instead of 0.23 s for nodes placed in pre-order
+// after they were made in file order (bench/session_phases).
 
 namespace {
 
+using Place = EntrySource::Place;
+
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// Eight bytes of `key` from `start` as a big-endian number, zero-padded:
-// two prefixes that differ order their keys as the keys themselves do.
-std::uint64_t keyPrefixOf(std::string_view key, std::size_t start) {
+// How many entries ahead of the one filled the source is asked to fetch.
+constexpr std::size_t kAhead = 8;
+
+// Eight bytes of the name key of `names` from `start` as a big-endian
+// number, zero-padded: two prefixes that differ order their keys as the
+// keys themselves do.
+std::uint64_t keyPrefixOf(const EntrySource::Names& names, std::size_t start) {
+    const std::size_t keySize = names.last.size() + 1 + names.first.size();
     std::uint64_t prefix = 0;
     for (std::size_t i = start; i < start + 8; ++i) {
-        const auto byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0U;
+        unsigned byte = 0;
+        if (i < names.last.size()) {
+            byte = static_cast<unsigned char>(names.last[i]);
+        } else if (i == names.last.size()) {
+            byte = ' ';
+        } else if (i < keySize) {
+            byte = static_cast<unsigned char>(names.first[i - names.last.size() - 1]);
+        }
         prefix = (prefix << 8) | byte;
     }
     return prefix;
 }
 
-// The tree over entries sorted by distinct keys, as positions in that
+// One entry while the sequence is sorted by key.
+struct Sorted {
+    // The key's first sixteen bytes, so that most comparisons never ask
+    // the source for the names.
+    std::uint64_t keyHigh;
+    std::uint64_t keyLow;
+    Place place;
+};
+
+// The places of the source's entries in key order, of equal keys only the
+// first in the sequence.
+std::vector<Place> distinctInKeyOrder(const EntrySource& source) {
+    const std::span<const Place> places = source.places();
+    std::vector<Sorted> sorted;
+    sorted.reserve(places.size());
+    for (const Place place : places) {
+        const EntrySource::Names names = source.names(place);
+        sorted.push_back({keyPrefixOf(names, 0), keyPrefixOf(names, 8), place});
+    }
+    auto order = [&source](const Sorted& a, const Sorted& b) {
+        if (a.keyHigh != b.keyHigh || a.keyLow != b.keyLow) {
+            return std::tie(a.keyHigh, a.keyLow) < std::tie(b.keyHigh, b.keyLow) ? -1 : 1;
+        }
+        const EntrySource::Names mine = source.names(a.place);
+        const EntrySource::Names theirs = source.names(b.place);
+        const std::string_view joinedMine[] = {mine.last, " ", mine.first};
+        const std::string_view joinedTheirs[] = {theirs.last, " ", theirs.first};
+        return compareJoined(joinedMine, joinedTheirs);
+    };
+    std::sort(sorted.begin(), sorted.end(), [&order](const Sorted& a, const Sorted& b) {
+        const int byKey = order(a, b);
+        return byKey != 0 ? byKey < 0 : a.place < b.place;
+    });
+    std::vector<Place> distinct;
+    distinct.reserve(sorted.size());
+    for (std::size_t at = 0; at < sorted.size(); ++at) {
+        if (at == 0 || order(sorted[at - 1], sorted[at]) != 0) {
+            distinct.push_back(sorted[at].place);
+        }
+    }
+    return distinct;
+}
+
+// The tree over the distinct entries in key order, as positions in that
 // sequence.
 struct Shape {
     std::vector<std::uint32_t> left;   // by position: the left child, or kNone
@@ -40,18 +105,20 @@ struct Shape {
     std::uint32_t root = kNone;
 };
 
-template <typename Item>
-Shape insertionShape(const std::vector<Item>& items) {
+Shape insertionShape(const std::vector<Place>& placeAt) {
+    if (placeAt.size() >= kNone) {
+        throw std::bad_alloc();  // more entries than a position can name
+    }
     Shape shape;
-    shape.left.assign(items.size(), kNone);
-    shape.right.assign(items.size(), kNone);
-    // The stack holds the right spine of the tree built so far; an item added
-    // earlier than the spine's lower part becomes their parent, taking them as
-    // its left subtree.
+    shape.left.assign(placeAt.size(), kNone);
+    shape.right.assign(placeAt.size(), kNone);
+    // The stack holds the right spine of the tree built so far; an entry
+    // inserted earlier than the spine's lower part becomes their parent,
+    // taking them as its left subtree.
     std::vector<std::uint32_t> spine;
-    for (std::uint32_t position = 0; position < items.size(); ++position) {
+    for (std::uint32_t position = 0; position < placeAt.size(); ++position) {
         std::uint32_t lastPopped = kNone;
-        while (!spine.empty() && items[spine.back()].order > items[position].order) {
+        while (!spine.empty() && placeAt[spine.back()] > placeAt[position]) {
             lastPopped = spine.back();
             spine.pop_back();
         }
@@ -65,142 +132,74 @@ Shape insertionShape(const std::vector<Item>& items) {
     return shape;
 }
 
-struct Slot {
-    TreeNode* node;
-    std::uint32_t position;  // whose entry the node holds when the placing starts
-};
-
-// Links the nodes of `slots` into `shape` and moves the entries among them
-// so that, by ascending address, the nodes hold the entries in pre-order:
-// the save, the depth-first listing and the freeing then read memory nearly
-// in sequence instead of all over the heap. Returns the root. The nodes stay
-// the ordinary ones newNode() made; only their entries move, as a deletion
-// moves a successor's entry up.
-//
-// At 10^6 random-order entries this costs 0.5 s of the load and saves 1.0 s
-// over the depth-first listing, the save and the freeing (bench/
-// session_phases). A sorted book is in pre-order already and moves nothing.
-TreeNode* placeInPreOrder(std::vector<Slot>& slots, const Shape& shape) {
-    std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
-        return std::less<const TreeNode*>()(a.node, b.node);
-    });
-    std::vector<std::uint32_t> slotOf(slots.size());  // by position
-    for (std::uint32_t slot = 0; slot < slots.size(); ++slot) {
-        slotOf[slots[slot].position] = slot;
-    }
-    // The k-th position in pre-order goes to slot k; source[k] is the slot
-    // its entry is in now.
-    std::vector<std::uint32_t> source(slots.size());
-    struct Visit {
-        std::uint32_t position;
-        TreeNode** link;  // in the parent's node
-    };
-    TreeNode* root = nullptr;
-    std::vector<Visit> pending{{shape.root, &root}};
-    std::uint32_t next = 0;
+// The places of the entries of `shape`, in pre-order.
+std::vector<Place> preOrderOf(const Shape& shape, const std::vector<Place>& placeAt) {
+    std::vector<Place> order;
+    order.reserve(placeAt.size());
+    std::vector<std::uint32_t> pending{shape.root};
     while (!pending.empty()) {
-        const Visit visit = pending.back();
+        const std::uint32_t position = pending.back();
         pending.pop_back();
-        TreeNode* node = slots[next].node;
-        *visit.link = node;
-        source[next++] = slotOf[visit.position];
-        if (shape.right[visit.position] != kNone) {
-            pending.push_back({shape.right[visit.position], &node->right});
+        order.push_back(placeAt[position]);
+        if (shape.right[position] != kNone) {
+            pending.push_back(shape.right[position]);
         }
-        if (shape.left[visit.position] != kNone) {
-            pending.push_back({shape.left[visit.position], &node->left});
+        if (shape.left[position] != kNone) {
+            pending.push_back(shape.left[position]);
         }
     }
-    slotOf = {};
-    // The moves follow the cycles of the permutation, a chain of random
-    // addresses. Listing the chain first, on the small index alone, lets
-    // the nodes a few moves ahead be fetched while the current one moves.
-    std::vector<TreeNode*> chain;  // each cycle's nodes, then null
-    for (std::uint32_t start = 0; start < source.size(); ++start) {
-        if (source[start] == start) {
-            continue;
-        }
-        std::uint32_t slot = start;
-        while (source[slot] != slot) {
-            chain.push_back(slots[slot].node);
-            slot = std::exchange(source[slot], slot);
-        }
-        chain.push_back(nullptr);
-    }
-    source = {};
-    constexpr std::size_t kAhead = 12;
-    for (std::size_t i = 0; i < chain.size(); i += 2) {
-        ExtPersonType held = std::move(chain[i]->entry);
-        for (; chain[i + 1] != nullptr; ++i) {
-            if (i + kAhead < chain.size() && chain[i + kAhead] != nullptr) {
-                prefetchNode(chain[i + kAhead]);
-            }
-            // A copy, not a move: each node keeps the string storage it was
-            // made with, which lies next to it.
-            chain[i]->entry = chain[i + 1]->entry;
-        }
-        chain[i]->entry = std::move(held);
-    }
-    return root;
+    return order;
 }
 
 }  // namespace
 
-EntryTree::BulkInsert::BulkInsert(EntryTree& tree) : tree_(tree), direct_(tree.root != nullptr) {}
-
-EntryTree::BulkInsert::~BulkInsert() {
-    // Linking needs memory, and this destructor also runs while a
-    // bad_alloc thrown by add() unwinds: a throw from here would abort.
-    try {
-        finish();
-    } catch (...) {
-        for (const Pending& each : pending_) {
-            tree_.freeNode(each.node);
+void EntryTree::insertAll(const EntrySource& source) {
+    if (root != nullptr) {
+        for (const Place place : source.places()) {
+            ExtPersonType entry;
+            source.fill(place, entry);
+            insert(std::move(entry));
         }
-    }
-}
-
-void EntryTree::BulkInsert::add(ExtPersonType&& entry) {
-    if (direct_) {
-        tree_.insert(std::move(entry));
         return;
     }
-    const std::string key = entry.getNameKey();
-    const auto order = static_cast<std::uint32_t>(pending_.size());
-    pending_.push_back(
-        {keyPrefixOf(key, 0), keyPrefixOf(key, 8), tree_.newNode(std::move(entry)), order});
-}
-
-void EntryTree::BulkInsert::finish() {
-    if (pending_.empty()) {
-        return;
-    }
-    auto compareKeys = [](const Pending& a, const Pending& b) {
-        if (a.keyHigh != b.keyHigh || a.keyLow != b.keyLow) {
-            return std::tie(a.keyHigh, a.keyLow) < std::tie(b.keyHigh, b.keyLow) ? -1 : 1;
+    Shape shape;
+    std::vector<Place> preOrder;
+    {
+        const std::vector<Place> placeAt = distinctInKeyOrder(source);
+        if (placeAt.empty()) {
+            return;
         }
-        return a.node->entry.compareNameKey(b.node->entry);
+        shape = insertionShape(placeAt);
+        preOrder = preOrderOf(shape, placeAt);
+    }
+    // The same walk again, now making the nodes; knowing the order ahead
+    // lets the source fetch each entry a few nodes before it is filled.
+    struct Visit {
+        std::uint32_t position;
+        TreeNode** link;  // in the parent's node
     };
-    std::sort(pending_.begin(), pending_.end(), [&](const Pending& a, const Pending& b) {
-        const int order = compareKeys(a, b);
-        return order != 0 ? order < 0 : a.order < b.order;
-    });
-    // Nodes in the order they were made, which is nearly their address
-    // order, so that placeInPreOrder's sort has little to do.
-    std::vector<Slot> slots(pending_.size(), Slot{nullptr, kNone});
-    std::size_t kept = 0;
-    for (const Pending& item : pending_) {
-        if (kept > 0 && compareKeys(pending_[kept - 1], item) == 0) {
-            tree_.freeNode(item.node);
-            continue;
+    std::vector<Visit> pending{{shape.root, &root}};
+    try {
+        for (std::size_t visited = 0; !pending.empty(); ++visited) {
+            if (visited + kAhead < preOrder.size()) {
+                source.prefetch(preOrder[visited + kAhead]);
+            }
+            const Visit visit = pending.back();
+            pending.pop_back();
+            TreeNode* node = newNode();
+            *visit.link = node;
+            source.fill(preOrder[visited], node->entry);
+            if (shape.right[visit.position] != kNone) {
+                pending.push_back({shape.right[visit.position], &node->right});
+            }
+            if (shape.left[visit.position] != kNone) {
+                pending.push_back({shape.left[visit.position], &node->left});
+            }
         }
-        slots[item.order] = {item.node, static_cast<std::uint32_t>(kept)};
-        pending_[kept++] = item;
+    } catch (...) {
+        // Every node made is linked already, so the partial tree frees whole.
+        destroy(root);
+        root = nullptr;
+        throw;
     }
-    pending_.resize(kept);
-    const Shape shape = insertionShape(pending_);
-    pending_ = {};
-    std::erase_if(slots, [](const Slot& slot) { return slot.node == nullptr; });
-    tree_.root = placeInPreOrder(slots, shape);
-    direct_ = true;  // anything added from now on goes into a populated tree
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "records/ExtPersonType.h"
+#include "tree/EntrySource.h"
 #include "tree/TreeBase.h"
 #include "tree/TreeNode.h"
 
@@ -56,9 +57,15 @@ public:
     std::vector<std::string> firstNamesStartingWith(const std::string& lastName,
                                                     std::string_view prefix) const;
 
-    // Fills an empty tree from a long sequence of entries, as inserting them
-    // one by one would, at O(n log n) cost (tree/BulkInsert.h).
-    class BulkInsert;
+    // Adds every entry of `source`, giving exactly the tree, and so the
+    // listings and the saved file, that insert() of each in turn gives, at
+    // O(n log n) cost whatever the order (BulkInsert.cpp says how). Into an
+    // empty tree the nodes are made in pre-order, the order the save, the
+    // depth-first listing and the freeing walk them in; running out of
+    // memory (bad_alloc) then leaves the tree empty again. Into a tree that
+    // holds entries already each is simply inserted in turn, and those
+    // inserted before a failure stay.
+    void insertAll(const EntrySource& source);
 
 protected:
     // The steps under a subtree top: each returns the subtree's new top,

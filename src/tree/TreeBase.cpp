@@ -47,4 +47,6 @@ void TreeBase::destroy(TreeNode* node) {
 
 TreeNode* TreeBase::newNode(ExtPersonType&& entry) { return new TreeNode(std::move(entry)); }
 
+TreeNode* TreeBase::newNode() { return new TreeNode(); }
+
 void TreeBase::freeNode(TreeNode* node) { delete node; }

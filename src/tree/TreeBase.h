@@ -35,6 +35,8 @@ protected:
 
     // A new heap node holding `entry`, links null.
     static TreeNode* newNode(ExtPersonType&& entry);
+    // A new heap node holding a default entry, links null.
+    static TreeNode* newNode();
     // Frees `node` and its entry, never its children.
     static void freeNode(TreeNode* node);
 

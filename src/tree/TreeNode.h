@@ -15,6 +15,8 @@ struct TreeNode {
     // The entry starts as a default entry and then takes over every field of
     // the given one, which the caller hands over; both links start null.
     explicit TreeNode(ExtPersonType&& value) { entry = std::move(value); }
+    // A default entry, for the caller to fill in place.
+    TreeNode() = default;
 
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;

@@ -17,11 +17,11 @@
 #include "tree/TreeNode.h"
 
 // Asks the processor to start fetching every cache line of `node`, for a
-// walk that knows a few nodes ahead which one it will need. The line before
+// walk that knows a few nodes ahead which one it will need. The line after
 // the node goes too: a loaded entry's longer strings were allocated just
-// before its node, as its record was read.
+// after its node, as its record was filled in.
 inline void prefetchNode(const TreeNode* node) {
-    const auto start = reinterpret_cast<std::uintptr_t>(node) - 64;
+    const auto start = reinterpret_cast<std::uintptr_t>(node);
     for (std::uintptr_t offset = 0; offset < sizeof(TreeNode) + 64; offset += 64) {
         // Only a hint to the processor: nothing is read through it.
         // NOLINTNEXTLINE(performance-no-int-to-ptr)

@@ -1,74 +1,30 @@
 // Reading the data file: LineReader's line splitting against std::getline,
-// and RecordReader's eight-line records, taken apart field by field.
+// and BookRecords' eight-line records, taken apart field by field.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <fstream>
 #include <random>
 #include <sstream>
-#include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "line_ends.h"
+#include "platform/ReadableFile.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
+#include "storage/BookRecords.h"
+#include "storage/BookText.h"
 #include "storage/LineReader.h"
-#include "storage/RecordReader.h"
 #include "test_support.h"
+#include "tree/EntrySource.h"
 
 namespace {
 
 using namespace std::literals;
 using testing_support::platformText;
-
-// LineReader reads the source in blocks of this size.
-constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-// A source that hands out at most `chunk` bytes per read, as a pipe may.
-class ChunkedSource : public std::streambuf {
-public:
-    ChunkedSource(std::string data, std::size_t chunk) : data_(std::move(data)), chunk_(chunk) {}
-
-protected:
-    std::streamsize xsgetn(char* out, std::streamsize wanted) override {
-        const std::size_t size =
-            std::min({static_cast<std::size_t>(wanted), chunk_, data_.size() - at_});
-        data_.copy(out, size, at_);
-        at_ += size;
-        return static_cast<std::streamsize>(size);
-    }
-    int_type underflow() override { return traits_type::eof(); }
-
-private:
-    std::string data_;
-    std::size_t chunk_;
-    std::size_t at_ = 0;
-};
-
-// A source whose reads fail by throwing after `good` bytes.
-class FailingSource : public std::streambuf {
-public:
-    explicit FailingSource(std::string good) : good_(std::move(good)) {}
-
-protected:
-    std::streamsize xsgetn(char* out, std::streamsize wanted) override {
-        if (done_) {
-            throw std::runtime_error("read error");
-        }
-        done_ = true;
-        const std::size_t size = std::min(static_cast<std::size_t>(wanted), good_.size());
-        good_.copy(out, size);
-        return static_cast<std::streamsize>(size);
-    }
-
-private:
-    std::string good_;
-    bool done_ = false;
-};
 
 // Every line std::getline gives, with the stream's end flag after each, up
 // to and including the first read that fails (an empty line, at the end).
@@ -95,8 +51,8 @@ std::vector<Read> getlineReads(const std::string& data) {
     }
 }
 
-std::vector<Read> lineReaderReads(std::streambuf& source, std::size_t count) {
-    LineReader lines(source);
+std::vector<Read> lineReaderReads(std::string_view text, std::size_t count) {
+    LineReader lines(text);
     std::vector<Read> reads;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string line(lines.readLine());
@@ -111,29 +67,20 @@ TEST(LineReader, SplitsAsGetlineDoes) {
         "a\nb\n", "a\n\nb\n\n", "\r\n", "a\r\nb\r\n", "a\0b\n\0\n"s, "  blanks at both ends  \n",
     };
     for (const std::string& input : inputs) {
-        const std::vector<Read> expected = getlineReads(input);
-        for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kBlock}) {
-            // The bytes a text file of the platform holds for these lines.
-            ChunkedSource source(platformText(input), chunk);
-            EXPECT_EQ(lineReaderReads(source, expected.size() + 2),
-                      [&] {
-                          std::vector<Read> more = expected;
-                          more.push_back({"", true});
-                          more.push_back({"", true});
-                          return more;
-                      }())
-                << "input of " << input.size() << " bytes, chunk " << chunk;
-        }
+        std::vector<Read> expected = getlineReads(input);
+        // Once at the end, the reader stays there.
+        expected.push_back({"", true});
+        expected.push_back({"", true});
+        // The bytes a text file of the platform holds for these lines.
+        EXPECT_EQ(lineReaderReads(platformText(input), expected.size()), expected)
+            << "input of " << input.size() << " bytes";
     }
 }
 
-TEST(LineReader, RandomInputsInShortReads) {
-    // Short reads make lines cross the refill points as lines longer than a
-    // block do, so small inputs reach the same paths.
+TEST(LineReader, RandomInputs) {
     std::mt19937 random(17);
     std::uniform_int_distribution<int> byte(0, 5);
     std::uniform_int_distribution<std::size_t> length(0, 40);
-    std::uniform_int_distribution<std::size_t> chunk(1, 9);
     for (int round = 0; round < 2000; ++round) {
         std::string input;
         for (std::size_t size = length(random); size > 0; --size) {
@@ -141,30 +88,9 @@ TEST(LineReader, RandomInputsInShortReads) {
             input.push_back(pick < 2 ? '\n' : pick == 2 ? '\0' : static_cast<char>('a' + pick));
         }
         const std::vector<Read> expected = getlineReads(input);
-        ChunkedSource source(platformText(input), chunk(random));
-        ASSERT_EQ(lineReaderReads(source, expected.size()), expected) << "round " << round;
+        ASSERT_EQ(lineReaderReads(platformText(input), expected.size()), expected)
+            << "round " << round;
     }
-}
-
-TEST(LineReader, LinesAroundAndBeyondTheBlockSize) {
-    for (std::size_t length :
-         {kBlock - 2, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock - 1, 2 * kBlock, 3 * kBlock + 5}) {
-        std::string input(length, 'x');
-        input[0] = 'a';
-        input[length - 1] = 'z';
-        input += "\nshort\n";
-        input += std::string(kBlock / 2, 'y');
-        SCOPED_TRACE("line of " + std::to_string(length) + " bytes");
-        std::stringbuf source(platformText(input));
-        const std::vector<Read> got = lineReaderReads(source, 4);
-        EXPECT_EQ(got, getlineReads(input));
-    }
-}
-
-TEST(LineReader, ASourceThatFailsEndsThere) {
-    FailingSource source("first\nsecond");
-    EXPECT_EQ(lineReaderReads(source, 4),
-              (std::vector<Read>{{"first", false}, {"second", true}, {"", true}, {"", true}}));
 }
 
 // All fields of an entry on one line, for comparing records read.
@@ -176,19 +102,21 @@ std::string fieldsOf(const ExtPersonType& entry) {
            entry.getStatus();
 }
 
+// The records of `data` as written in a text file of the platform, each
+// filled into a default entry, and each record's names as names() gives
+// them, which must be the entry's own.
 std::vector<std::string> recordsIn(const std::string& data) {
-    std::stringbuf source(platformText(data));
-    RecordReader reader(source);
+    const std::string text = platformText(data);
+    const BookRecords book(text);
     std::vector<std::string> records;
-    while (const std::optional<ExtPersonType> entry = reader.next()) {
-        records.push_back(fieldsOf(*entry));
-        if (records.size() > 100) {
-            ADD_FAILURE() << "the reader does not stop";
-            break;
-        }
+    for (const EntrySource::Place place : book.places()) {
+        ExtPersonType entry;
+        book.fill(place, entry);
+        records.push_back(fieldsOf(entry));
+        const EntrySource::Names names = book.names(place);
+        EXPECT_EQ(names.first, entry.getFirstName());
+        EXPECT_EQ(names.last, entry.getLastName());
     }
-    // Once over, the book stays over.
-    EXPECT_FALSE(reader.next().has_value());
     return records;
 }
 
@@ -203,7 +131,7 @@ struct Book {
     std::vector<std::string> records;
 };
 
-TEST(RecordReader, ReadsTheBookUpToItsEnd) {
+TEST(BookRecords, ReadsTheBookUpToItsEnd) {
     const Book books[] = {
         {"no data", "", {}},
         {"only a line end", "\n", {}},
@@ -231,7 +159,7 @@ TEST(RecordReader, ReadsTheBookUpToItsEnd) {
     }
 }
 
-TEST(RecordReader, NamesTheEmptyLineThatEndsTheBookWhenMoreFollows) {
+TEST(BookRecords, NamesTheEmptyLineThatEndsTheBookWhenMoreFollows) {
     // The records read are those above either way; only what follows the
     // empty line decides whether the book ended as it should.
     const struct {
@@ -251,21 +179,12 @@ TEST(RecordReader, NamesTheEmptyLineThatEndsTheBookWhenMoreFollows) {
         {"a record cut short, then an empty line", "Bo Fox\n1 2 3\n", 0},
     };
     for (const auto& each : cases) {
-        std::stringbuf records(each.data);
-        RecordReader byRecord(records);
-        while (byRecord.next()) {
-        }
-        EXPECT_EQ(byRecord.strayEmptyLine(), each.strayLine) << each.what;
-
-        std::stringbuf keys(each.data);
-        RecordReader byKey(keys);
-        for (std::string key; byKey.nextKey(key);) {
-        }
-        EXPECT_EQ(byKey.strayEmptyLine(), each.strayLine) << each.what << " (keys only)";
+        EXPECT_EQ(BookRecords(platformText(each.data)).strayEmptyLine(), each.strayLine)
+            << each.what;
     }
 }
 
-TEST(RecordReader, TakesTheNameLineApartAtWhiteSpace) {
+TEST(BookRecords, TakesTheNameLineApartAtWhiteSpace) {
     const struct {
         std::string line;
         std::string first;
@@ -292,7 +211,7 @@ TEST(RecordReader, TakesTheNameLineApartAtWhiteSpace) {
     }
 }
 
-TEST(RecordReader, ReadsTheDateLine) {
+TEST(BookRecords, ReadsTheDateLine) {
     const struct {
         std::string line;
         std::int32_t month, day, year;
@@ -326,7 +245,7 @@ TEST(RecordReader, ReadsTheDateLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("date line \"" + c.line + "\"");
-        const DateType date = RecordReader::parseDate(c.line);
+        const DateType date = BookRecords::parseDate(c.line);
         EXPECT_EQ(date.getMonth(), c.month);
         EXPECT_EQ(date.getDay(), c.day);
         EXPECT_EQ(date.getYear(), c.year);
@@ -340,7 +259,7 @@ TEST(RecordReader, ReadsTheDateLine) {
     }
 }
 
-TEST(RecordReader, TakesTextLinesWhole) {
+TEST(BookRecords, TakesTextLinesWhole) {
     const std::string data =
         "Ann Lee\r\n7 4 1990\r\n  Elm Road  \r\n\tOakdale\t\n CA\n0987 \n"
         "555\0"
@@ -352,30 +271,41 @@ TEST(RecordReader, TakesTextLinesWhole) {
                                        "0101|best, friend\r"s});
 }
 
-TEST(RecordReader, ReadsLinesLongerThanABlockWhole) {
-    // The boundary between two blocks falls inside, just before, on and
-    // just after the line end of a long street.
-    const std::string head = "Ann Lee\n7 4 1990\n";
-    for (const std::ptrdiff_t shift : {-2, -1, 0, 1, 2}) {
-        const std::size_t streetLength =
-            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(kBlock - head.size()) + shift);
-        std::string street(streetLength, 's');
-        street.front() = 'S';
-        street.back() = 'e';
-        const std::string data = head + street + "\nOakdale\nCA\n987\n555-0101\nfriend\n" + kBo;
-        const std::vector<std::string> records = recordsIn(data);
-        ASSERT_EQ(records.size(), 2U) << "shift " << shift;
-        EXPECT_TRUE(records[0] == "Ann|Lee|7/4/1990|" + street + "|Oakdale|CA|987|555-0101|friend")
-            << "shift " << shift;
-        EXPECT_EQ(records[1], kBoFields) << "shift " << shift;
-    }
-
-    const std::string status(3 * kBlock + 11, 'q');
+TEST(BookRecords, ReadsLongLinesWhole) {
+    const std::string street(3 * (std::size_t{1} << 20) + 11, 's');
     const std::vector<std::string> records =
-        recordsIn(kAnn.substr(0, kAnn.size() - 7) + status + "\n" + kBo);
+        recordsIn("Ann Lee\n7 4 1990\n" + street + "\nOakdale\nCA\n987\n555-0101\nfriend\n" + kBo);
     ASSERT_EQ(records.size(), 2U);
-    EXPECT_TRUE(records[0] == "Ann|Lee|7/4/1990|Elm Road|Oakdale|CA|987|555-0101|" + status);
+    EXPECT_TRUE(records[0] == "Ann|Lee|7/4/1990|" + street + "|Oakdale|CA|987|555-0101|friend");
     EXPECT_EQ(records[1], kBoFields);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BookText, ReadsAFileWholeAcrossItsGrowth) {
+    // The text starts with room for 1 MiB and doubles.
+    const testing_support::TempDir dir;
+    const std::string path = dir.file("data.txt");
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, kMiB - 1, kMiB, kMiB + 1, 2 * kMiB, 3 * kMiB + 5}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>('a' + i * 7 % 26);
+        }
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << bytes;
+            ASSERT_TRUE(out.good());
+        }
+        ReadableFile file;
+        ASSERT_TRUE(file.open(path).ok());
+        BookText text;
+        ASSERT_TRUE(text.read(file).ok());
+        EXPECT_TRUE(text.text() == bytes) << size << " bytes";
+    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// EntryTree::BulkInsert against one-by-one insertion: for any sequence of
+// EntryTree::insertAll against one-by-one insertion: for any sequence of
 // entries both must build the same tree, down to which of two entries with
-// equal keys is kept; and the loaded nodes lie in memory in pre-order.
+// equal keys is kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <new>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -14,14 +14,13 @@
 
 #include "records/ExtPersonType.h"
 #include "test_support.h"
-#include "tree/BulkInsert.h"
 #include "tree/TreeNode.h"
-#include "tree/TreeWalk.h"
 #include "tree/tree_support.h"
 
 namespace {
 
 using namespace std::literals;
+using testing_support::MadeEntries;
 using testing_support::makeEntry;
 using testing_support::TestTree;
 
@@ -63,25 +62,12 @@ void expectSameTree(const std::vector<ExtPersonType>& sequence,
     for (const ExtPersonType& entry : sequence) {
         oneByOne.insert(entry);
     }
-    {
-        EntryTree::BulkInsert adding(bulk);
-        for (const ExtPersonType& entry : sequence) {
-            adding.add(ExtPersonType(entry));
-        }
-        adding.finish();
-    }
+    bulk.insertAll(MadeEntries(sequence));
     EXPECT_TRUE(sameShape(oneByOne.top(), bulk.top()));
     EXPECT_EQ(bulk.records(), oneByOne.records());
     EXPECT_EQ(bulk.breadthFirst(), oneByOne.breadthFirst());
     EXPECT_EQ(bulk.depthFirst(), oneByOne.depthFirst());
     EXPECT_EQ(bulk.levels(), oneByOne.levels());
-    if (before.empty()) {
-        // The walks rely on it: by address, the nodes hold the entries in
-        // pre-order.
-        std::vector<const TreeNode*> nodes;
-        walkPreOrder(bulk.top(), [&nodes](const TreeNode& node) { nodes.push_back(&node); });
-        EXPECT_TRUE(std::is_sorted(nodes.begin(), nodes.end(), std::less<const TreeNode*>()));
-    }
 }
 
 // Entries for the keys "Last First" given, each split at its first space;
@@ -128,12 +114,7 @@ TEST(BulkInsert, SortedAndReverseSortedChains) {
     expectSameTree(entriesOf(keys));
 
     TestTree tree;
-    {
-        EntryTree::BulkInsert adding(tree);
-        for (const ExtPersonType& entry : entriesOf(keys)) {
-            adding.add(ExtPersonType(entry));
-        }
-    }
+    tree.insertAll(MadeEntries(entriesOf(keys)));
     EXPECT_EQ(tree.levels(), 1000) << "reverse order is a chain of left children";
     EXPECT_EQ(tree.top()->right, nullptr);
 }
@@ -145,12 +126,7 @@ TEST(BulkInsert, KeepsTheFirstOfEqualKeysWithItsFields) {
     expectSameTree(entries);
 
     TestTree tree;
-    {
-        EntryTree::BulkInsert adding(tree);
-        for (const ExtPersonType& entry : entries) {
-            adding.add(ExtPersonType(entry));
-        }
-    }
+    tree.insertAll(MadeEntries(entries));
     EXPECT_EQ(tree.byStatus("seq0"), testing_support::blockOf(entries[0]));
     EXPECT_EQ(tree.byStatus("seq1"), testing_support::blockOf(entries[1]));
     EXPECT_EQ(tree.byStatus("seq2"), "");
@@ -268,38 +244,38 @@ TEST(BulkInsert, IntoATreeThatHoldsEntries) {
     for (const ExtPersonType& entry : before) {
         tree.insert(entry);
     }
-    {
-        EntryTree::BulkInsert adding(tree);
-        for (const ExtPersonType& entry : entriesOf({"M a", "A a"}, "new")) {
-            adding.add(ExtPersonType(entry));
-        }
-    }
+    tree.insertAll(MadeEntries(entriesOf({"M a", "A a"}, "new")));
     EXPECT_EQ(testing_support::lastNamesOf(tree.breadthFirst()),
               (std::vector<std::string>{"M", "D", "T", "A"}));
     EXPECT_EQ(tree.byLastName("M"), testing_support::blockOf(before[0]));
 }
 
-TEST(BulkInsert, NothingAddedLeavesTheTreeEmptyAndFinishRunsOnce) {
+TEST(BulkInsert, AnEmptySourceLeavesTheTreeEmpty) {
     TestTree tree;
-    {
-        EntryTree::BulkInsert adding(tree);
-        adding.finish();
-    }
+    tree.insertAll(MadeEntries({}));
     EXPECT_EQ(tree.top(), nullptr);
-
     const std::vector<ExtPersonType> entries = entriesOf({"B b", "A a", "C c"});
-    {
-        EntryTree::BulkInsert adding(tree);
-        for (const ExtPersonType& entry : entries) {
-            adding.add(ExtPersonType(entry));
-        }
-        adding.finish();
-        const std::string built = tree.breadthFirst();
-        adding.finish();
-        EXPECT_EQ(tree.breadthFirst(), built);
-    }
+    tree.insertAll(MadeEntries(entries));
     EXPECT_EQ(testing_support::lastNamesOf(tree.breadthFirst()),
               (std::vector<std::string>{"B", "A", "C"}));
+}
+
+TEST(BulkInsert, RunningOutOfMemoryLeavesTheTreeEmpty) {
+    // The source fails on its seventh fill, the tree half built; the nodes
+    // made so far are freed (the sanitizers see a leak otherwise).
+    const std::vector<ExtPersonType> entries = entriesOf(numberedKeys(20, "K"));
+    int made = 0;
+    const MadeEntries failing(entries.size(), [&](std::size_t i) {
+        if (++made == static_cast<int>(entries.size()) + 7) {
+            throw std::bad_alloc();
+        }
+        return entries[i];
+    });
+    TestTree tree;
+    EXPECT_THROW(tree.insertAll(failing), std::bad_alloc);
+    EXPECT_EQ(tree.top(), nullptr);
+    tree.insertAll(MadeEntries(entries));
+    EXPECT_EQ(tree.levels(), 20);
 }
 
 }  // namespace

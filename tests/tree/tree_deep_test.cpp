@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -14,7 +15,6 @@
 
 #include "records/ExtPersonType.h"
 #include "test_support.h"
-#include "tree/BulkInsert.h"
 #include "tree/TreeNode.h"
 #include "tree/tree_support.h"
 
@@ -99,11 +99,11 @@ private:
 // The entries 0 to count - 1, added in ascending order (a chain of right
 // children) or descending order (a chain of left children).
 void buildChain(TestTree& tree, int count, bool ascending) {
-    EntryTree::BulkInsert adding(tree);
-    for (int n = 0; n < count; ++n) {
-        adding.add(chainEntry(ascending ? n : count - 1 - n));
-    }
-    adding.finish();
+    tree.insertAll(testing_support::MadeEntries(
+        static_cast<std::size_t>(count), [count, ascending](std::size_t i) {
+            const int n = static_cast<int>(i);
+            return chainEntry(ascending ? n : count - 1 - n);
+        }));
 }
 
 TEST(TreeDeepChain, MillionEntriesInNameOrder) {
@@ -111,7 +111,7 @@ TEST(TreeDeepChain, MillionEntriesInNameOrder) {
     {
         auto tree = std::make_unique<TestTree>();
         {
-            const Stopwatch step("build by BulkInsert");
+            const Stopwatch step("build by insertAll");
             buildChain(*tree, kChain, true);
         }
         ASSERT_EQ(tree->levels(), kChain);
@@ -211,7 +211,7 @@ TEST(TreeDeepChain, MillionEntriesInReverseNameOrder) {
 
 TEST(TreeDeepChain, OneByOneInsertionAtDepth) {
     // Each insertion walks the whole chain, so this one is shorter; it must
-    // build the very tree that BulkInsert builds.
+    // build the very tree that insertAll builds.
     const Stopwatch whole("one-by-one chains of " + std::to_string(kInsertChain) + " entries");
     for (const bool ascending : {true, false}) {
         TestTree oneByOne;
@@ -244,12 +244,11 @@ TEST(TreeDeepChain, LeftChainWithRightLeavesIsFreedWhole) {
     constexpr int kLevels = 5000;
     constexpr std::uint64_t kEntries = 2ULL * kLevels;
     auto tree = std::make_unique<TestTree>();
-    EntryTree::BulkInsert adding(*tree);
-    for (int level = 0; level < kLevels; ++level) {
-        adding.add(chainEntry(2 * (kLevels - level)));
-        adding.add(chainEntry(2 * (kLevels - level) + 1));
-    }
-    adding.finish();
+    tree->insertAll(testing_support::MadeEntries(kEntries, [](std::size_t i) {
+        // Level by level: the left child, then its right leaf.
+        const int level = static_cast<int>(i / 2);
+        return chainEntry(2 * (kLevels - level) + static_cast<int>(i % 2));
+    }));
     EXPECT_EQ(tree->levels(), kLevels + 1);
     expectListed(countListing([&](std::ostream& o) { tree->printDepthFirst(o); }), kEntries, 2,
                  2 * kLevels + 1, "left chain with right leaves");
