@@ -8,6 +8,7 @@
 #define ADDRESSBOOK_PLATFORM_READABLEFILE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/Status.h"
@@ -30,8 +31,13 @@ public:
     // failed read fails with the system's reason.
     Status read(char* data, std::size_t size, std::size_t& got);
 
+    // The file's size in bytes when it was opened; the file may have grown
+    // or shrunk since, so this is only how much room a reader should make.
+    std::uint64_t sizeWhenOpened() const { return sizeWhenOpened_; }
+
 private:
     int handle_ = -1;
+    std::uint64_t sizeWhenOpened_ = 0;
 };
 
 #endif  // ADDRESSBOOK_PLATFORM_READABLEFILE_H

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/ErrnoPosix.h"
@@ -31,6 +32,7 @@ Status ReadableFile::open(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         return {Status::Kind::kOther, "not a regular file"};
     }
+    sizeWhenOpened_ = static_cast<std::uint64_t>(info.st_size);
     return {};
 }
 

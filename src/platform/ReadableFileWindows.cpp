@@ -42,6 +42,9 @@ Status ReadableFile::open(const std::string& path) {
         ::CloseHandle(file);
         return {Status::Kind::kOther, "not a regular file"};
     }
+    if (LARGE_INTEGER size{}; ::GetFileSizeEx(file, &size) != 0 && size.QuadPart > 0) {
+        sizeWhenOpened_ = static_cast<std::uint64_t>(size.QuadPart);
+    }
     // Binary: the C runtime's text mode would end the book at a Ctrl-Z.
     handle_ = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY | _O_BINARY);
     if (handle_ < 0) {

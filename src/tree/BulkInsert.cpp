@@ -132,21 +132,36 @@ Shape insertionShape(const std::vector<Place>& placeAt) {
     return shape;
 }
 
-// The places of the entries of `shape`, in pre-order.
-std::vector<Place> preOrderOf(const Shape& shape, const std::vector<Place>& placeAt) {
-    std::vector<Place> order;
-    order.reserve(placeAt.size());
+// What making the nodes needs of the shape: the entries in pre-order, each
+// with the children it has. In pre-order a node's left child comes right
+// after it and its right child after its left subtree, so that is enough to
+// link them, and the shape can be freed before the nodes take memory.
+struct PreOrder {
+    static constexpr std::uint8_t kLeft = 1;
+    static constexpr std::uint8_t kRight = 2;
+    std::vector<Place> places;
+    std::vector<std::uint8_t> children;  // kLeft and kRight, by pre-order step
+};
+
+PreOrder preOrderOf(const Shape& shape, const std::vector<Place>& placeAt) {
+    PreOrder order;
+    order.places.reserve(placeAt.size());
+    order.children.reserve(placeAt.size());
     std::vector<std::uint32_t> pending{shape.root};
     while (!pending.empty()) {
         const std::uint32_t position = pending.back();
         pending.pop_back();
-        order.push_back(placeAt[position]);
+        order.places.push_back(placeAt[position]);
+        std::uint8_t children = 0;
         if (shape.right[position] != kNone) {
             pending.push_back(shape.right[position]);
+            children |= PreOrder::kRight;
         }
         if (shape.left[position] != kNone) {
             pending.push_back(shape.left[position]);
+            children |= PreOrder::kLeft;
         }
+        order.children.push_back(children);
     }
     return order;
 }
@@ -162,38 +177,33 @@ void EntryTree::insertAll(const EntrySource& source) {
         }
         return;
     }
-    Shape shape;
-    std::vector<Place> preOrder;
+    PreOrder preOrder;
     {
         const std::vector<Place> placeAt = distinctInKeyOrder(source);
         if (placeAt.empty()) {
             return;
         }
-        shape = insertionShape(placeAt);
-        preOrder = preOrderOf(shape, placeAt);
+        preOrder = preOrderOf(insertionShape(placeAt), placeAt);
     }
-    // The same walk again, now making the nodes; knowing the order ahead
+    // The walk again, now making the nodes. `links` holds the links the
+    // next nodes hang from, the next one on top; knowing the order ahead
     // lets the source fetch each entry a few nodes before it is filled.
-    struct Visit {
-        std::uint32_t position;
-        TreeNode** link;  // in the parent's node
-    };
-    std::vector<Visit> pending{{shape.root, &root}};
+    const std::vector<Place>& places = preOrder.places;
+    std::vector<TreeNode**> links{&root};
     try {
-        for (std::size_t visited = 0; !pending.empty(); ++visited) {
-            if (visited + kAhead < preOrder.size()) {
-                source.prefetch(preOrder[visited + kAhead]);
+        for (std::size_t step = 0; step < places.size(); ++step) {
+            if (step + kAhead < places.size()) {
+                source.prefetch(places[step + kAhead]);
             }
-            const Visit visit = pending.back();
-            pending.pop_back();
             TreeNode* node = newNode();
-            *visit.link = node;
-            source.fill(preOrder[visited], node->entry);
-            if (shape.right[visit.position] != kNone) {
-                pending.push_back({shape.right[visit.position], &node->right});
+            *links.back() = node;
+            links.pop_back();
+            source.fill(places[step], node->entry);
+            if ((preOrder.children[step] & PreOrder::kRight) != 0) {
+                links.push_back(&node->right);
             }
-            if (shape.left[visit.position] != kNone) {
-                pending.push_back({shape.left[visit.position], &node->left});
+            if ((preOrder.children[step] & PreOrder::kLeft) != 0) {
+                links.push_back(&node->left);
             }
         }
     } catch (...) {

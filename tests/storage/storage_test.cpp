@@ -284,27 +284,39 @@ TEST(BookRecords, ReadsLongLinesWhole) {
 
 namespace {
 
-TEST(BookText, ReadsAFileWholeAcrossItsGrowth) {
-    // The text starts with room for 1 MiB and doubles.
+TEST(BookText, ReadsTheWholeFileEvenWhenItGrewAfterOpening) {
+    // The text makes room for the size the file had when it was opened
+    // (at least 1 MiB), and doubles that room should the file have grown.
     const testing_support::TempDir dir;
     const std::string path = dir.file("data.txt");
     constexpr std::size_t kMiB = std::size_t{1} << 20;
-    for (const std::size_t size :
-         {std::size_t{0}, std::size_t{1}, kMiB - 1, kMiB, kMiB + 1, 2 * kMiB, 3 * kMiB + 5}) {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) {
+    const struct {
+        std::size_t size;
+        std::size_t grownBy;
+    } cases[] = {
+        {0, 0},        {1, 0},        {kMiB - 1, 0}, {kMiB, 0},        {kMiB + 1, 0},
+        {3 * kMiB, 0}, {0, kMiB + 1}, {kMiB - 1, 1}, {kMiB, 5 * kMiB}, {3 * kMiB, 1},
+    };
+    for (const auto& c : cases) {
+        std::string bytes(c.size + c.grownBy, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
             bytes[i] = static_cast<char>('a' + i * 7 % 26);
         }
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out << bytes;
+            out.write(bytes.data(), static_cast<std::streamsize>(c.size));
             ASSERT_TRUE(out.good());
         }
         ReadableFile file;
         ASSERT_TRUE(file.open(path).ok());
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            out.write(bytes.data() + c.size, static_cast<std::streamsize>(c.grownBy));
+            ASSERT_TRUE(out.good());
+        }
         BookText text;
         ASSERT_TRUE(text.read(file).ok());
-        EXPECT_TRUE(text.text() == bytes) << size << " bytes";
+        EXPECT_TRUE(text.text() == bytes) << c.size << " bytes, grown by " << c.grownBy;
     }
 }
 
