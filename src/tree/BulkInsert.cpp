@@ -21,9 +21,10 @@
 //
 // Made in pre-order, the nodes (and the strings each entry allocates just
 // after its node) lie in memory nearly as the save, the depth-first listing
-// and the freeing visit them. At 10^6 random-order entries that makes the
-// freeing alone take 0.14 s instead of 0.23 s for nodes placed in pre-order
-// after they were made in file order (bench/session_phases).
+// and the freeing visit them, and no entry is ever moved. At 10^6
+// random-order entries, against nodes made in file order and then given
+// their entries in pre-order, the load takes 0.77 s instead of 1.29 s and
+// the freeing 0.09 s instead of 0.21 s (bench/session_phases).
 
 namespace {
 
@@ -32,6 +33,8 @@ using Place = EntrySource::Place;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
 // How many entries ahead of the one filled the source is asked to fetch.
+// The entries of a random-order book lie far apart in the source; fetching
+// ahead takes its load at 10^6 entries from 0.90 s to 0.79 s.
 constexpr std::size_t kAhead = 8;
 
 // Eight bytes of the name key of `names` from `start` as a big-endian
