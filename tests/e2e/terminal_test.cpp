@@ -338,6 +338,9 @@ TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
     const std::string editing = terminal->modesNow();
     ASSERT_NE(editing, terminal->modesBefore());
     terminal->type("3");
+    // The terminal drops input not read yet when Ctrl-Z stops a program, so
+    // the 3 must have been read (and echoed) first.
+    ASSERT_TRUE(terminal->waitForLastLine("Option: 3"));
     terminal->press({"C-z"});
     // The shell resumes the program at once, once it has seen the modes.
     EXPECT_EQ(terminal->waitForStoppedModes(), terminal->modesBefore());
