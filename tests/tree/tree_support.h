@@ -99,7 +99,8 @@ public:
             nameEnds_.push_back(names_.append(entry.getFirstName()).size());
         }
     }
-    // The entries of `entries`, in their order.
+    // The entries of `entries`, in their order; `entries` must outlive the
+    // source.
     explicit MadeEntries(const std::vector<ExtPersonType>& entries)
         : MadeEntries(entries.size(), [&entries](std::size_t i) { return entries[i]; }) {}
 
