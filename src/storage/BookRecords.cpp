@@ -69,9 +69,9 @@ EntrySource::Names BookRecords::names(Place place) const {
 }
 
 void BookRecords::fill(Place place, ExtPersonType& entry) const {
-    // The lines are views into the text: each field is copied once, by the
-    // setter that keeps it. A record cut off by the end of the text reads
-    // empty lines for what is missing.
+    // The lines are views into the text: nothing is copied out of it but
+    // the strings the setters take. A record cut off by the end of the
+    // text reads empty lines for what is missing.
     LineReader lines(text_.substr(place));
     const Names names = namesOf(lines.readLine());
     const std::string_view date = lines.readLine();
