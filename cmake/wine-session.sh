@@ -1,7 +1,8 @@
 #!/bin/sh
 # Gets the build's wine prefix ready for the tests: a persistent wineserver
-# and a booted prefix. Takes a few milliseconds when both are there already;
-# the configure step of the windows preset and every wine-run.sh run it.
+# and a booted prefix, with WINEPREFIX, WINEDEBUG and TMPDIR set for wine.
+# Takes a few milliseconds when both are there already; the configure step
+# of the windows preset runs it, and every wine-run.sh reads it in.
 # `wineserver -k` (same WINEPREFIX) stops the server.
 #
 # Both run with their streams on /dev/null: otherwise the helper processes
@@ -14,6 +15,7 @@ here=$(dirname "$0")
 : "${ADDRESSBOOK_WINEPREFIX:=$(cd "$here/.." && pwd)/build/windows/wine}"
 export WINEPREFIX="$ADDRESSBOOK_WINEPREFIX"
 export WINEDEBUG=-all
+# wine keeps its server socket under TMPDIR; a stale value breaks every run.
 if [ -n "${TMPDIR:-}" ] && [ ! -d "$TMPDIR" ]; then
   export TMPDIR=/tmp
 fi

@@ -65,11 +65,9 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// What `read` gives from `input`, which writes to `out`.
 template <typename Read>
-Outcome viaSource(const std::vector<std::string>& answers, Read&& read) {
-    std::ostringstream out;
-    ScriptedLines lines(answers, out);
-    ConsoleInput input(lines, out);
+Outcome outcomeOf(ConsoleInput& input, const std::ostringstream& out, Read&& read) {
     Outcome outcome;
     try {
         outcome.result = read(input);
@@ -81,18 +79,19 @@ Outcome viaSource(const std::vector<std::string>& answers, Read&& read) {
 }
 
 template <typename Read>
+Outcome viaSource(const std::vector<std::string>& answers, Read&& read) {
+    std::ostringstream out;
+    ScriptedLines lines(answers, out);
+    ConsoleInput input(lines, out);
+    return outcomeOf(input, out, read);
+}
+
+template <typename Read>
 Outcome viaStream(const std::vector<std::string>& answers, Read&& read) {
     std::istringstream in(joined(answers));
     std::ostringstream out;
     ConsoleInput input(in, out);
-    Outcome outcome;
-    try {
-        outcome.result = read(input);
-    } catch (const InputEnded&) {
-        outcome.result = "<ended>";
-    }
-    outcome.console = out.str();
-    return outcome;
+    return outcomeOf(input, out, read);
 }
 
 TEST(ConsoleOverLineSource, ChecksAndAsksAgainExactlyAsForPipedInput) {

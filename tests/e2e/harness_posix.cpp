@@ -215,6 +215,21 @@ struct Launch {
     }
 };
 
+// Waits for child `pid` to end, riding out interruptions; false when it
+// cannot be waited for.
+bool reap(pid_t pid, int& waitStatus, std::int64_t& peakRssKiB) {
+    rusage usage{};
+    pid_t waited = 0;
+    do {
+        waited = ::wait4(pid, &waitStatus, 0, &usage);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != pid) {
+        return false;
+    }
+    peakRssKiB = usage.ru_maxrss;
+    return true;
+}
+
 // The spawner's loop: start each requested run, wait for it, and report
 // its wait status and peak RSS. Ends when the test process goes away.
 [[noreturn]] void serveLaunches(int requests, int replies) {
@@ -239,17 +254,8 @@ struct Launch {
             setup.fileSizeLimit = launch.fileSizeLimit;
             startProgram(setup, argv.data());
         }
-        if (pid > 0) {
-            int waitStatus = 0;
-            rusage usage{};
-            pid_t waited = 0;
-            do {
-                waited = ::wait4(pid, &waitStatus, 0, &usage);
-            } while (waited < 0 && errno == EINTR);
-            if (waited == pid) {
-                status = waitStatus;
-                peakRssKiB = usage.ru_maxrss;
-            }
+        if (int waitStatus = 0; pid > 0 && reap(pid, waitStatus, peakRssKiB)) {
+            status = waitStatus;
         }
         if (!sendNumber(replies, status) || !sendNumber(replies, peakRssKiB)) {
             break;
@@ -393,16 +399,12 @@ pid_t forkProgram(const ChildSetup& setup) {
 
 int waitFor(pid_t pid, long* peakRssKiB) {
     int waitStatus = 0;
-    rusage usage{};
-    pid_t waited = 0;
-    do {
-        waited = ::wait4(pid, &waitStatus, 0, &usage);
-    } while (waited < 0 && errno == EINTR);
-    if (waited != pid) {
+    std::int64_t peak = 0;
+    if (!reap(pid, waitStatus, peak)) {
         fail("wait4");
     }
     if (peakRssKiB != nullptr) {
-        *peakRssKiB = usage.ru_maxrss;
+        *peakRssKiB = static_cast<long>(peak);
     }
     return waitStatus;
 }
