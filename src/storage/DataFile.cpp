@@ -3,10 +3,8 @@
 #include <cstddef>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "platform/ReadableFile.h"
-#include "records/ExtPersonType.h"
 #include "records/PersonType.h"
 #include "storage/AtomicFile.h"
 #include "storage/BookRecords.h"
