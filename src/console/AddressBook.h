@@ -3,13 +3,18 @@
 //
 // run() loads the data file, serves the menu until "8 - Save and Exit" or
 // the end of the input, and saves the book back. A save replaces the data
-// file as a whole or, if it fails, leaves the old one untouched; the
-// failure is reported on standard error and makes run() return failure.
+// file as a whole or, if it fails, leaves the old one untouched and is
+// reported on standard error; after "8" the menu then comes back, so the
+// person can mend the cause and choose 8 again, while at the end of the
+// input the failed save makes run() return failure.
 // A book that cannot be loaded whole, or that another session holds, is
 // reported the same way, before anything is printed on the console, and
 // the session ends there: nothing is saved. Running out of memory during
 // the dialogue ends it as the end of the input does, with
 // "Error: Out of memory" on standard error and failure from run().
+// Ctrl-C at a terminal (QuestionInterrupted) drops the option being
+// answered; at "Option: " it ends the session unsaved, with
+// interruptedLine() on standard error and kInterruptedExitStatus.
 // The address book owns every entry; destroying it frees them all.
 //
 // For a person at a terminal, answers may come from a line source that
@@ -19,6 +24,7 @@
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 
+#include <cstdint>
 #include <iostream>
 #include <istream>
 #include <ostream>
@@ -27,6 +33,7 @@
 #include "console/ConsoleInput.h"
 #include "console/LineSource.h"
 #include "console/VisibleControls.h"
+#include "records/ExtPersonType.h"
 #include "storage/BookFile.h"
 #include "storage/DataFile.h"
 #include "tree/EntryTree.h"
@@ -48,9 +55,13 @@ public:
     explicit AddressBook(std::istream& in = std::cin, std::ostream& out = std::cout,
                          std::string dataPath = "data.txt", ConsoleSetup setup = {});
 
-    // The whole life of a session. Returns EXIT_SUCCESS, or EXIT_FAILURE
-    // when the book could not be loaded or saved or memory ran out.
+    // The whole life of a session. Returns EXIT_SUCCESS, EXIT_FAILURE when
+    // the book could not be loaded or saved or memory ran out, or
+    // kInterruptedExitStatus.
     int run();
+
+    // The line on standard error of a session that an interrupt ended.
+    std::string interruptedLine() const;
 
     // Takes the hold on the book and adds every record of the data file. A
     // missing file is an empty book. On failure reports on standard error
@@ -67,8 +78,14 @@ public:
     static void writeSubtree(const TreeNode* node, std::ostream& out);
 
 private:
-    // The menu loop; returns when the user leaves or the input ends.
-    void serve();
+    enum class SessionEnd { kLeave, kInputEnded, kOutOfMemory, kInterrupted };
+
+    // The menu loop, until the user leaves, the input ends, memory runs
+    // out or Ctrl-C comes at "Option: ".
+    SessionEnd serve();
+
+    // The work of one option other than 8; `scratch` is option 6's entry.
+    void serveOption(std::int32_t option, ExtPersonType& scratch);
 
     // Where options 1 to 5 write their entry blocks.
     std::ostream& listings() { return visibleControls_ ? visibleOut_ : out_; }

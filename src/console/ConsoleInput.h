@@ -15,7 +15,8 @@
 //
 // When the input ends or fails before an acceptable answer, every read
 // throws InputEnded: no further answer can come, and the pending question
-// (and any entry being filled in) is abandoned. An exception thrown while
+// (and any entry being filled in) is abandoned. An interrupt at a terminal
+// throws QuestionInterrupted the same way. An exception thrown while
 // reading, such as std::bad_alloc for an answer too long for memory, is
 // passed on as it is, never taken for the end of the input: the input
 // stream's exceptions() are set to include badbit.
@@ -39,6 +40,13 @@
 class InputEnded : public std::exception {
 public:
     const char* what() const noexcept override { return "end of input"; }
+};
+
+// Thrown by ConsoleInput when the person interrupted the question (Ctrl-C
+// at a terminal): the question, and whatever it was asked for, is dropped.
+class QuestionInterrupted : public std::exception {
+public:
+    const char* what() const noexcept override { return "question interrupted"; }
 };
 
 class ConsoleInput {

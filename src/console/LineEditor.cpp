@@ -1,12 +1,8 @@
 #include "console/LineEditor.h"
 
 #include <editline/readline.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,103 +11,75 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/ConsoleInput.h"
 #include "console/VisibleControls.h"
+#include "platform/EditingTerminal.h"
 #include "platform/StandardStreams.h"
 
 namespace {
 
 // libedit keeps one line per process, so the editor's state is global too.
 struct EditorState {
-    termios terminalModes{};  // as the terminal was before the first question
-    bool haveTerminalModes = false;
     std::string previousLocale;
+    std::string prompt;                    // the current question's
     const Completer* completer = nullptr;  // the current question's, if any
     std::vector<std::string> candidates;   // of the Tab being answered
     std::size_t nextCandidate = 0;
+    bool interrupted = false;  // Ctrl-C cancelled the current question
+    bool ended = false;        // the input ended during the current question
 };
 EditorState state;
 
-// A signal whose default action the editor replaces while it exists.
-struct TakenSignal {
-    int signal;
-    void (*handler)(int);
-    int flags;
-    struct sigaction previous {};
-    bool taken = false;
-};
-
-void restoreTerminalModes() {
-    if (state.haveTerminalModes) {
-        // Nothing is left to do about a failure: the program is ending or
-        // stopping, and the terminal is as good as it gets.
-        (void)tcsetattr(STDIN_FILENO, TCSANOW, &state.terminalModes);
-    }
-}
-
-extern "C" void endWithTerminalModes(int signal) {
-    restoreTerminalModes();
-    // The handler was reset on entry and the signal is not blocked in it,
-    // so this ends the program as the signal would have.
-    (void)raise(signal);
-}
-
-extern "C" void stopWithTerminalModes(int signal) {
-    const int savedErrno = errno;
-    termios editing{};
-    const bool haveEditing = tcgetattr(STDIN_FILENO, &editing) == 0;
-    restoreTerminalModes();
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    (void)sigaction(signal, &stop, nullptr);
-    sigset_t only;
-    (void)sigemptyset(&only);
-    (void)sigaddset(&only, signal);
-    (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    (void)raise(signal);  // stops here until continued
-    struct sigaction again {};
-    again.sa_handler = stopWithTerminalModes;
-    again.sa_flags = SA_RESTART;
-    (void)sigaction(signal, &again, nullptr);
-    if (haveEditing) {
-        (void)tcsetattr(STDIN_FILENO, TCSANOW, &editing);
-    }
-    errno = savedErrno;
-}
-
-// Interrupt, quit, hang-up and termination end the program and get the
-// terminal's modes back first; a stop gives them back until continued.
-const int kEndOnce = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-TakenSignal takenSignals[] = {
-    {SIGINT, endWithTerminalModes, kEndOnce},      // Ctrl-C
-    {SIGQUIT, endWithTerminalModes, kEndOnce},     // Ctrl-backslash
-    {SIGHUP, endWithTerminalModes, kEndOnce},      // the terminal has gone
-    {SIGTERM, endWithTerminalModes, kEndOnce},     // kill
-    {SIGTSTP, stopWithTerminalModes, SA_RESTART},  // Ctrl-Z
-};
-
-// Takes over each signal the program does not handle itself.
-void takeSignals() {
-    for (TakenSignal& each : takenSignals) {
-        if (sigaction(each.signal, nullptr, &each.previous) != 0 ||
-            each.previous.sa_handler != SIG_DFL) {
+// Columns that `text` (in the locale's encoding) takes on the terminal.
+std::size_t displayWidth(std::string_view text) {
+    std::mbstate_t decoding{};
+    std::size_t columns = 0;
+    while (!text.empty()) {
+        wchar_t wide = 0;
+        const std::size_t used = std::mbrtowc(&wide, text.data(), text.size(), &decoding);
+        if (used == 0 || used > text.size()) {
+            decoding = std::mbstate_t{};
+            text.remove_prefix(1);
             continue;
         }
-        struct sigaction action {};
-        action.sa_handler = each.handler;
-        action.sa_flags = each.flags;
-        each.taken = sigaction(each.signal, &action, nullptr) == 0;
+        const int width = ::wcwidth(wide);
+        columns += width > 0 ? static_cast<std::size_t>(width) : 0;
+        text.remove_prefix(used);
     }
+    return columns;
 }
 
-void giveSignalsBack() {
-    for (TakenSignal& each : takenSignals) {
-        if (each.taken) {
-            (void)sigaction(each.signal, &each.previous, nullptr);
-            each.taken = false;
-        }
+// The key the character hook gives libedit after the window changed size
+// (Ctrl-]), bound to redrawAfterResize(): a bound function is the one place
+// where libedit tells where its cursor is.
+constexpr int kResizedKey = 0x1d;
+
+// The window changed size under the line: libedit would go on drawing from
+// where it believes the cursor is, over what the terminal has moved. The
+// terminal has rewrapped the line to its new width, as terminals that
+// report a resize do (tmux, VTE, kitty; xterm keeps its rows, and then the
+// rows above may stay). So the cursor goes back to where the prompt
+// starts, everything from there down is cleared, and the line is drawn
+// anew. The escapes are VT100's, which all of them understand.
+int redrawAfterResize(int /*count*/, int /*key*/) {
+    rl_resize_terminal();
+    int rows = 0;
+    int columns = 0;
+    rl_get_screen_size(&rows, &columns);
+    const std::size_t before =
+        displayWidth(state.prompt) +
+        displayWidth(std::string_view(rl_line_buffer, static_cast<std::size_t>(rl_point)));
+    const std::size_t up = columns > 0 ? before / static_cast<std::size_t>(columns) : 0;
+    std::string back = up > 0 ? "\x1b[" + std::to_string(up) + "A" : std::string();
+    back += "\r\x1b[J";
+    if (std::fputs(back.c_str(), stdout) != EOF) {
+        (void)std::fflush(stdout);
     }
+    rl_forced_update_display();
+    return 0;
 }
 
 // libedit decodes typed characters in the locale's character set, and the
@@ -126,34 +94,29 @@ void chooseCharacterSet() {
     }
 }
 
-// libedit's initialisation reads key bindings from $EDITRC or ~/.editrc;
-// with neither variable set it reads nothing.
-int initialiseWithoutStartupFile() {
-    std::optional<std::string> saved[2];
-    const char* const names[2] = {"EDITRC", "HOME"};
-    for (int i = 0; i < 2; ++i) {
-        if (const char* value = std::getenv(names[i])) {
-            saved[i] = value;
-            (void)unsetenv(names[i]);
-        }
-    }
-    const int failed = rl_initialize();
-    for (int i = 0; i < 2; ++i) {
-        if (saved[i] && setenv(names[i], saved[i]->c_str(), 1) != 0) {
-            throw std::runtime_error("cannot restore the environment");
-        }
-    }
-    return failed;
-}
-
 // The character hook of libedit: one character from its bytes.
 int nextCharacter(FILE* /*unused*/) {
     std::mbstate_t decoding{};
     for (;;) {
-        // The one read of standard input at a terminal: it ends, as the end
-        // of the input does, on a hang-up or termination request.
         char c = 0;
-        if (readStandardInput(&c, 1) != 1) {
+        const std::ptrdiff_t got = readStandardInput(&c, 1);
+        if (got == kTerminalChanged) {
+            const TerminalChange change = takeTerminalChange();
+            if (change == TerminalChange::kRedraw) {
+                // Continued after Ctrl-Z: the shell has left the cursor at
+                // the start of a line of its own.
+                rl_forced_update_display();
+            } else if (change == TerminalChange::kResize) {
+                return kResizedKey;
+            }
+            continue;
+        }
+        if (got != 1) {
+            state.interrupted = got == kInterrupted;
+            state.ended = !state.interrupted;
+            if (got == kEndedBySignal) {
+                detachEditorTerminalInBackground();
+            }
             return EOF;
         }
         wchar_t wide = 0;
@@ -209,24 +172,41 @@ char kNoWordBreaks[] = "";
 
 LineEditor::LineEditor() {
     chooseCharacterSet();
-    state.haveTerminalModes = tcgetattr(STDIN_FILENO, &state.terminalModes) == 0;
-    // libedit's own handling would send a caught signal on to the whole
-    // process group; the handlers above keep it to this process.
+    // The editor takes the terminal's modes through a stream of its own,
+    // which can be cut off the terminal when the session ends in the
+    // background (EditingTerminal.h).
+    rl_instream = editorTerminalStream();
+    rl_outstream = stdout;
+    if (rl_instream == nullptr) {
+        throw std::runtime_error("cannot set up line editing");
+    }
+    // Signals are the platform's (EditingTerminal.h); libedit's own
+    // handling would send a caught signal on to the whole process group.
     rl_catch_signals = 0;
+    rl_catch_sigwinch = 0;
     rl_getc_function = nextCharacter;
     rl_attempted_completion_function = completeAnswer;
     rl_basic_word_break_characters = kNoWordBreaks;
     rl_completer_word_break_characters = kNoWordBreaks;
     rl_completion_append_character = '\0';
-    if (initialiseWithoutStartupFile() != 0) {
+    // libedit's initialisation reads key bindings from $EDITRC or
+    // ~/.editrc; with neither variable set it reads nothing.
+    int failed = 0;
+    const Status restored =
+        runWithoutEnvironment({"EDITRC", "HOME"}, [&failed] { failed = rl_initialize(); });
+    if (!restored.ok()) {
+        throw std::runtime_error("cannot restore the environment: " + restored.reason());
+    }
+    if (failed != 0) {
+        throw std::runtime_error("cannot set up line editing");
+    }
+    if (rl_add_defun("redraw-after-resize", redrawAfterResize, kResizedKey) != 0) {
         throw std::runtime_error("cannot set up line editing");
     }
     using_history();
-    takeSignals();
 }
 
 LineEditor::~LineEditor() {
-    giveSignalsBack();
     clear_history();
     if (!state.previousLocale.empty()) {
         (void)std::setlocale(LC_CTYPE, state.previousLocale.c_str());
@@ -235,18 +215,33 @@ LineEditor::~LineEditor() {
 
 std::optional<std::string> LineEditor::readLine(const std::string& prompt,
                                                 const Completer& complete) {
+    // In the background the editor would stop on taking the terminal, where
+    // a termination request could not be seen; it waits here instead.
+    if (!awaitTerminalForeground()) {
+        return std::nullopt;
+    }
+    state.prompt = prompt;
     state.completer = &complete;
-    // Without its signal handling libedit does not follow a resized
-    // window by itself; a question asks the terminal's size afresh.
-    rl_resize_terminal();
-    const std::unique_ptr<char, void (*)(void*)> typed(readline(prompt.c_str()), std::free);
+    state.interrupted = false;
+    state.ended = false;
+    std::unique_ptr<char, void (*)(void*)> typed(nullptr, std::free);
+    {
+        const EditedQuestion question;
+        // The window may have changed between two questions.
+        rl_resize_terminal();
+        typed.reset(readline(prompt.c_str()));
+    }
     state.completer = nullptr;
-    if (typed == nullptr) {
-        // libedit leaves the cursor after the prompt; what follows the end
-        // of the input starts a line of its own. A terminal that cannot
-        // take it has gone, and the input has ended anyway.
-        if (std::fputc('\n', stdout) == EOF || std::fflush(stdout) == EOF) {
+    if (typed == nullptr || state.interrupted || state.ended) {
+        // libedit leaves the cursor on the line; what follows starts a line
+        // of its own. A terminal that cannot take it has gone, and the
+        // input has ended anyway.
+        if (std::fputs(state.interrupted ? "^C\n" : "\n", stdout) == EOF ||
+            std::fflush(stdout) == EOF) {
             std::clearerr(stdout);
+        }
+        if (state.interrupted) {
+            throw QuestionInterrupted();
         }
         return std::nullopt;
     }

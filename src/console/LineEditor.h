@@ -7,7 +7,9 @@
 // whoever builds the console makes that choice. There is one editor per
 // process (libedit keeps one global line), and only this file's source
 // knows the library. Every byte typed is read through readStandardInput(),
-// so a hang-up or termination request ends the input here as elsewhere.
+// so a hang-up or termination request ends the input here as elsewhere;
+// what job control and the window do to the terminal meanwhile is
+// EditingTerminal.h's.
 //
 // The history is kept in memory only, and libedit's start-up file
 // (~/.editrc) is not read: the program uses no file but its data file.
@@ -16,11 +18,8 @@
 // unchanged; a byte that is no character there is dropped.
 //
 // Ctrl-D on an empty line, or the end of standard input, ends the input;
-// libedit then puts the terminal back in the modes it had. An interrupt,
-// quit, hang-up or termination whose default action would end the program
-// while the editor exists first puts them back too; a signal the program
-// handles itself is left to its handler. A stop (Ctrl-Z) hands the
-// terminal back in those modes, and takes it over again on continuing.
+// Ctrl-C (when interrupts cancel questions, Signals.h) throws
+// QuestionInterrupted, the line typed so far dropped.
 #ifndef ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 #define ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 

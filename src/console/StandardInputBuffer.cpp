@@ -18,10 +18,15 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    const std::ptrdiff_t got = readStandardInput(space_.get(), kChunkSize);
+    std::ptrdiff_t got = kTerminalChanged;
+    while (got == kTerminalChanged) {
+        got = readStandardInput(space_.get(), kChunkSize);
+    }
     if (got == kEndedBySignal) {
-        endedBySignal_ = true;
         throw InputEnded();
+    }
+    if (got == kInterrupted) {
+        throw QuestionInterrupted();
     }
     if (got <= 0) {
         return traits_type::eof();

@@ -5,8 +5,9 @@
 //
 // At the end of the input, or when reading it fails, underflow() reports
 // the end as any stream buffer does. When a hang-up or termination request
-// ended the wait it throws InputEnded instead: the line typed so far must
-// not count as an answer, and a stream whose exceptions() include badbit
+// ended the wait it throws InputEnded instead, and QuestionInterrupted for
+// an interrupt that cancels the question: the line typed so far must not
+// count as an answer, and a stream whose exceptions() include badbit
 // (ConsoleInput's) passes the exception on; any other stream just fails.
 #ifndef ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H
 #define ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H
@@ -18,15 +19,11 @@ class StandardInputBuffer : public std::streambuf {
 public:
     StandardInputBuffer();
 
-    // True once a hang-up or termination request ended the input.
-    bool endedBySignal() const { return endedBySignal_; }
-
 protected:
     int_type underflow() override;
 
 private:
     std::unique_ptr<char[]> space_;
-    bool endedBySignal_ = false;
 };
 
 #endif  // ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H

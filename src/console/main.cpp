@@ -46,6 +46,9 @@ int main() {
         }
 #endif
         AddressBook book(in, out, "data.txt", setup);
+        // At a terminal Ctrl-C cancels the question being answered; with
+        // none, and at "Option: ", it ends the session unsaved.
+        catchInterrupts(book.interruptedLine(), standardInputIsTerminal());
         status = book.run();
     } catch (const std::exception& error) {
         out.flush();

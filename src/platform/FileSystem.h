@@ -34,6 +34,14 @@ Status listDirectory(const std::string& directory, std::vector<std::string>& nam
 // directory counts as success.
 Status syncDirectory(const std::string& directory);
 
+// Whether the file `path` names (following links) may be replaced: fails
+// with the reason "Permission denied" when it exists and either this
+// process may not write it or its permission bits (on Windows, its
+// read-only attribute) let nobody write it, so that a book made read-only
+// is kept as it is even for the superuser, as editors keep it. A missing
+// file may be replaced.
+Status checkReplaceable(const std::string& path);
+
 // The permission bits (07777) of the regular file `path` names, following
 // links; none when there is no such regular file.
 std::optional<unsigned> permissionsOf(const std::string& path);

@@ -30,6 +30,17 @@ Status renameFile(const std::string& from, const std::string& to) {
     return {};
 }
 
+Status checkReplaceable(const std::string& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return errno == ENOENT ? Status() : errnoStatus(errno);
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return errnoStatus(EACCES);
+    }
+    return {};
+}
+
 Status removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0) {
         return errnoStatus(errno);

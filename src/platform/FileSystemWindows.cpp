@@ -27,17 +27,21 @@ std::string fileNameOf(const std::string& path) {
 
 Status renameFile(const std::string& from, const std::string& to) {
     const std::wstring target = widePath(to);
-    // Windows refuses to replace a read-only file; wine would replace it.
-    // Refusing here makes both behave as Windows does.
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return windowsStatus(ERROR_ACCESS_DENIED);
-    }
     // WRITE_THROUGH: returns only once the rename is on disk, which makes
     // syncDirectory() unnecessary here.
     if (::MoveFileExW(widePath(from).c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
         return lastErrorStatus();
+    }
+    return {};
+}
+
+Status checkReplaceable(const std::string& path) {
+    // Windows refuses to replace a read-only file, wine would replace it;
+    // either way the book is refused before anything is written.
+    const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return Status(Status::Kind::kOther, "Permission denied");
     }
     return {};
 }

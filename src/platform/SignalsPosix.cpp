@@ -1,16 +1,89 @@
 #include "platform/SignalsPosix.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <string_view>
 
 #include "platform/Signals.h"
+#include "platform/StandardStreams.h"
 
 namespace {
 
-volatile std::sig_atomic_t requested = 0;
-sigset_t waitingMask;
-sigset_t heldSignals;
+volatile std::sig_atomic_t terminationTaken = 0;
+volatile std::sig_atomic_t interruptTaken = 0;
+volatile std::sig_atomic_t inputWaiting = 0;
+volatile std::sig_atomic_t stopNoted = 0;
+volatile std::sig_atomic_t continueNoted = 0;
+volatile std::sig_atomic_t resizeNoted = 0;
+bool interruptsCancelQuestions = false;
 
-extern "C" void noteTerminationRequest(int /*signal*/) { requested = 1; }
+// The line an interrupt leaves on standard error, kept where the handler
+// can reach it without allocating.
+char lastWords[256];
+std::size_t lastWordsSize = 0;
+
+sigset_t signalSet(std::initializer_list<int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int each : signals) {
+        sigaddset(&set, each);
+    }
+    return set;
+}
+
+const sigset_t kTerminationSignals = signalSet({SIGHUP, SIGTERM});
+const sigset_t kInterruptSignal = signalSet({SIGINT});
+const sigset_t kTerminalSignals = signalSet({SIGTSTP, SIGCONT, SIGWINCH});
+
+extern "C" void noteTermination(int /*signal*/) { terminationTaken = 1; }
+
+[[noreturn]] void endInterrupted() {
+    restoreTerminalModesForExit();
+    // Nothing more can be done about a standard error that fails.
+    (void)!::write(STDERR_FILENO, lastWords, lastWordsSize);
+    ::_exit(kInterruptedExitStatus);
+}
+
+extern "C" void onInterrupt(int /*signal*/) {
+    if (inputWaiting != 0) {
+        interruptTaken = 1;  // the wait returns, and the question is dropped
+        return;
+    }
+    endInterrupted();
+}
+
+extern "C" void noteTerminalSignal(int signal) {
+    if (signal == SIGTSTP) {
+        stopNoted = 1;
+    } else if (signal == SIGCONT) {
+        continueNoted = 1;
+    } else {
+        resizeNoted = 1;
+    }
+}
+
+extern "C" void quitWithTerminalModes(int signal) {
+    restoreTerminalModesForExit();
+    // The handler was reset on entry (SA_RESETHAND) and the signal is not
+    // blocked in it (SA_NODEFER): this ends the program as it would have.
+    (void)raise(signal);
+}
+
+void setHandler(int signal, void (*handler)(int), int flags = 0) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+bool takePending(const sigset_t& signals) {
+    const timespec noWait{0, 0};
+    return sigtimedwait(&signals, nullptr, &noWait) > 0;
+}
 
 }  // namespace
 
@@ -19,33 +92,106 @@ void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void holdTerminationRequests() {
-    // Blocked for the whole run, they are taken only inside the ppoll of
-    // readStandardInput(), which waits with waitingMask.
-    sigemptyset(&heldSignals);
-    sigaddset(&heldSignals, SIGHUP);
-    sigaddset(&heldSignals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &heldSignals, &waitingMask);
-    sigdelset(&waitingMask, SIGHUP);
-    sigdelset(&waitingMask, SIGTERM);
-
-    struct sigaction action {};
-    action.sa_handler = noteTerminationRequest;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGHUP, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Blocked for the whole run, they are taken only inside the wait of
+    // readStandardInput() (InputWait), or found pending.
+    sigprocmask(SIG_BLOCK, &kTerminationSignals, nullptr);
+    setHandler(SIGHUP, noteTermination);
+    setHandler(SIGTERM, noteTermination);
 }
 
-bool terminationRequested() { return requested != 0; }
-
-const sigset_t& waitingSignalMask() { return waitingMask; }
-
-bool takePendingTerminationRequest() {
-    if (requested == 0) {
-        const timespec noWait{0, 0};
-        if (sigtimedwait(&heldSignals, nullptr, &noWait) > 0) {
-            requested = 1;
-        }
+bool terminationRequested() {
+    if (terminationTaken == 0 && takePending(kTerminationSignals)) {
+        terminationTaken = 1;
     }
-    return requested != 0;
+    return terminationTaken != 0;
+}
+
+void catchInterrupts(std::string_view words, bool cancelsQuestions) {
+    lastWordsSize = std::min(words.size(), sizeof lastWords);
+    std::memcpy(lastWords, words.data(), lastWordsSize);
+    interruptsCancelQuestions = cancelsQuestions;
+    setHandler(SIGINT, onInterrupt);
+}
+
+InterruptsHeld::InterruptsHeld() { sigprocmask(SIG_BLOCK, &kInterruptSignal, nullptr); }
+
+// Unblocked, a pending interrupt is taken by its handler here.
+InterruptsHeld::~InterruptsHeld() { sigprocmask(SIG_UNBLOCK, &kInterruptSignal, nullptr); }
+
+void InterruptsHeld::forget() {
+    std::signal(SIGINT, SIG_IGN);
+    (void)takePending(kInterruptSignal);
+}
+
+InputWait::InputWait() {
+    sigprocmask(SIG_BLOCK, interruptsCancelQuestions ? &kInterruptSignal : nullptr, &previousMask_);
+    waitMask_ = previousMask_;
+    for (const int each : {SIGHUP, SIGTERM, SIGINT, SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigdelset(&waitMask_, each);
+    }
+    inputWaiting = interruptsCancelQuestions ? 1 : 0;
+}
+
+InputWait::~InputWait() {
+    inputWaiting = 0;
+    sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+std::ptrdiff_t InputWait::takeSignal() const {
+    if (terminationRequested()) {
+        return kEndedBySignal;
+    }
+    if (interruptsCancelQuestions && (interruptTaken != 0 || takePending(kInterruptSignal))) {
+        interruptTaken = 0;
+        return kInterrupted;
+    }
+    if (stopNoted != 0 || continueNoted != 0 || resizeNoted != 0) {
+        return kTerminalChanged;
+    }
+    return 0;
+}
+
+void catchTerminalSignals(bool on) {
+    if (on) {
+        sigprocmask(SIG_BLOCK, &kTerminalSignals, nullptr);
+        setHandler(SIGTSTP, noteTerminalSignal);
+        setHandler(SIGCONT, noteTerminalSignal);
+        setHandler(SIGWINCH, noteTerminalSignal);
+        setHandler(SIGQUIT, quitWithTerminalModes, SA_RESETHAND | SA_NODEFER);
+        return;
+    }
+    for (const int each : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT}) {
+        setHandler(each, SIG_DFL);
+    }
+    stopNoted = 0;
+    continueNoted = 0;
+    resizeNoted = 0;
+    // A Ctrl-Z still pending now takes its default action: the editing is
+    // over, and the terminal has its own modes again.
+    sigprocmask(SIG_UNBLOCK, &kTerminalSignals, nullptr);
+}
+
+TerminalSignals takeTerminalSignals() {
+    TerminalSignals taken;
+    taken.stop = stopNoted != 0;
+    taken.continued = continueNoted != 0;
+    taken.resized = resizeNoted != 0;
+    stopNoted = 0;
+    continueNoted = 0;
+    resizeNoted = 0;
+    return taken;
+}
+
+void stopProcess() {
+    // Stopped by the signal's default action, so that the shell reports the
+    // job as stopped by Ctrl-Z; noted again as usual once it continues.
+    setHandler(SIGTSTP, SIG_DFL);
+    sigset_t stop = signalSet({SIGTSTP});
+    (void)raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    setHandler(SIGTSTP, noteTerminalSignal);
+    // The continue that ended the stop is the caller's to act on, now.
+    (void)takePending(signalSet({SIGCONT}));
+    continueNoted = 0;
 }

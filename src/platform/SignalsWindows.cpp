@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "platform/Signals.h"
 
@@ -10,12 +14,36 @@ namespace {
 
 std::atomic<bool> requested{false};
 HANDLE requestEvent = nullptr;
+bool interruptsCaught = false;
+std::atomic<int> interruptsHeld{0};
+std::atomic<bool> interruptPending{false};
+std::atomic<bool> interruptsIgnored{false};
+char lastWords[256];
+DWORD lastWordsSize = 0;
+
+[[noreturn]] void endInterrupted() {
+    DWORD written = 0;
+    (void)::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), lastWords, lastWordsSize, &written,
+                      nullptr);
+    ::ExitProcess(kInterruptedExitStatus);
+}
 
 // Runs on a thread of its own, which the system starts for each event.
 BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        if (!interruptsCaught) {
+            return FALSE;  // the default handler ends the process at once
+        }
+        if (interruptsIgnored) {
+            return TRUE;
+        }
+        if (interruptsHeld > 0) {
+            interruptPending = true;
+            return TRUE;
+        }
+        endInterrupted();
+    }
     if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) {
-        // Ctrl-C and Ctrl-Break: the default handler ends the process at
-        // once, without saving.
         return FALSE;
     }
     requested = true;
@@ -44,3 +72,25 @@ void holdTerminationRequests() {
 bool terminationRequested() { return requested; }
 
 void* terminationEvent() { return requestEvent; }
+
+// The console edits its own lines, so an interrupt never cancels a
+// question here: it ends the session.
+void catchInterrupts(std::string_view words, bool /*cancelsQuestions*/) {
+    const std::size_t size = std::min(words.size(), sizeof lastWords);
+    std::memcpy(lastWords, words.data(), size);
+    lastWordsSize = static_cast<DWORD>(size);
+    interruptsCaught = true;
+}
+
+InterruptsHeld::InterruptsHeld() { ++interruptsHeld; }
+
+InterruptsHeld::~InterruptsHeld() {
+    if (--interruptsHeld == 0 && interruptPending) {
+        endInterrupted();
+    }
+}
+
+void InterruptsHeld::forget() {
+    interruptPending = false;
+    interruptsIgnored = true;
+}

@@ -13,14 +13,18 @@
 // program opens later can take its place. Call first of all.
 void guardStandardStreams();
 
-// What readStandardInput() returns when a hang-up or termination request
-// (see holdTerminationRequests()) ended the wait.
+// What readStandardInput() returns when a signal ended its wait: a hang-up
+// or termination request (holdTerminationRequests()), an interrupt that
+// cancels the question (catchInterrupts()), or a stop, continue or resize
+// while a question is edited (EditingTerminal.h).
 constexpr std::ptrdiff_t kEndedBySignal = -1;
+constexpr std::ptrdiff_t kInterrupted = -2;
+constexpr std::ptrdiff_t kTerminalChanged = -3;
 
-// Waits until standard input has bytes, or it ends, or a hang-up or
-// termination request comes, and reads up to `size` (> 0) bytes into
-// `data`. Returns the number of bytes read (at least 1), 0 at the end of the
-// input or when reading it fails, or kEndedBySignal, also when a request is
+// Waits until standard input has bytes, or it ends, or one of the signals
+// above comes, and reads up to `size` (> 0) bytes into `data`. Returns the
+// number of bytes read (at least 1), 0 at the end of the input or when
+// reading it fails, or one of the signal codes above, also for a signal
 // pending from before the call. Every call after one that returned
 // kEndedBySignal returns it again.
 std::ptrdiff_t readStandardInput(char* data, std::size_t size);

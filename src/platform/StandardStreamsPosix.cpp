@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "platform/ErrnoPosix.h"
-#include "platform/Signals.h"
 #include "platform/SignalsPosix.h"
 #include "platform/StandardStreams.h"
 
@@ -23,20 +22,27 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
     // std::cin cannot serve here: a read interrupted by a signal is simply
     // retried by the C++ library, so the request would never be seen.
     pollfd input{STDIN_FILENO, POLLIN, 0};
+    const InputWait wait;
     for (;;) {
-        if (terminationRequested()) {
-            return kEndedBySignal;
+        if (const std::ptrdiff_t ended = wait.takeSignal(); ended != 0) {
+            return ended;
         }
-        // The held signals can arrive only during this wait.
-        const int ready = ::ppoll(&input, 1, nullptr, &waitingSignalMask());
+        // The signals that end the wait can arrive only during it.
+        const int ready = ::ppoll(&input, 1, nullptr, wait.mask());
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return 0;
         }
-        if (takePendingTerminationRequest()) {
-            return kEndedBySignal;
+        if (const std::ptrdiff_t ended = wait.takeSignal(); ended != 0) {
+            return ended;
+        }
+        // Stopped by a background read, the program would read again inside
+        // the kernel on continuing, where a held termination request is
+        // never taken: the stop comes here, and then the checks above.
+        if (stopUntilForeground()) {
+            continue;
         }
         const ssize_t got = ::read(STDIN_FILENO, data, size);
         if (got >= 0) {

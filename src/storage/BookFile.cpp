@@ -36,10 +36,16 @@ DataFileResult BookFile::load(EntryTree& tree) {
 
 DataFileResult BookFile::save(const TreeNode* root) {
     DataFileResult result = hold();
-    if (result.ok()) {
-        AtomicFile::removeLeftovers(target_);
-        result = saveDataFile(target_, root);
+    if (!result.ok()) {
+        return result;
     }
-    hold_.release();
+    if (const Status replaceable = checkReplaceable(target_); !replaceable.ok()) {
+        return {replaceable.reason()};
+    }
+    AtomicFile::removeLeftovers(target_);
+    result = saveDataFile(target_, root);
+    if (result.ok()) {
+        hold_.release();
+    }
     return result;
 }

@@ -8,8 +8,9 @@
 // permission bits kept), so a link stays a link. A link to nothing is an
 // empty book whose save creates the file it names.
 //
-// The hold is taken before the load and given up after the save or a
-// failed load; it never outlives the process (BookHold).
+// The hold is taken before the load and given up after a successful save
+// or a failed load, so that a session whose save failed keeps its book
+// until it saves again; it never outlives the process (BookHold).
 #ifndef ADDRESSBOOK_STORAGE_BOOKFILE_H
 #define ADDRESSBOOK_STORAGE_BOOKFILE_H
 
@@ -33,9 +34,10 @@ public:
     // hold() unless held already, then loadDataFile() on the target.
     DataFileResult load(EntryTree& tree);
 
-    // hold() unless held already; then removes the temporary files that
-    // killed saves left beside the target, saves (saveDataFile()) and gives
-    // the hold up.
+    // hold() unless held already; then refuses a target that may not be
+    // replaced (checkReplaceable(): a read-only book), removes the
+    // temporary files that killed saves left beside the target, saves
+    // (saveDataFile()) and, once saved, gives the hold up.
     DataFileResult save(const TreeNode* root);
 
     // The file the book is kept in; known once hold() succeeded.

@@ -1,8 +1,13 @@
 // Saving data.txt: what the next run reads back, how the file is replaced,
 // and what happens when it cannot be written.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "dialogue.h"
 #include "harness.h"
@@ -17,14 +22,24 @@ const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
                  7,     4,     1990,       "555-0101", "friend"};
 const Entry kBob = person("Bob", "Moe");
 
-// Standard error holds exactly one line, and it reports the failed save.
-testing::AssertionResult oneSaveErrorLine(const std::string& err) {
+// Standard error holds `count` lines, each reporting a failed save.
+testing::AssertionResult saveErrorLines(const std::string& err, std::size_t count) {
     const std::string start = "Error: Could not save data.txt";
-    if (err.compare(0, start.size(), start) == 0 && err.find('\n') == err.size() - 1) {
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < err.size(); ++lines) {
+        const std::size_t end = err.find('\n', at);
+        if (err.compare(at, start.size(), start) != 0 || end == std::string::npos) {
+            break;
+        }
+        at = end + 1;
+    }
+    if (lines == count && (err.empty() || err.back() == '\n')) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "standard error: \"" << escaped(err) << "\"";
 }
+
+const std::string kPermissionDenied = "Error: Could not save data.txt: Permission denied\n";
 
 TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
     // Typed in this order the tree is M / D R / B F: saved in pre-order
@@ -58,9 +73,9 @@ TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
 TEST(Persistence, AnExistingDataFileKeepsItsPermissionBits) {
 #ifdef _WIN32
     GTEST_SKIP() << "POSIX only: Windows files have no permission bits (see "
-                    "WindowsSave.AReadOnlyBookIsNotReplaced)";
+                    "ReadOnlyBook.IsKeptAndTheSaveRefused)";
 #endif
-    for (const mode_t mode : {0600, 0640, 0604, 0444}) {
+    for (const mode_t mode : {0600, 0640, 0604, 0660}) {
         SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
         Sandbox sandbox;
         sandbox.writeData(record(kAnn), mode);
@@ -122,8 +137,11 @@ TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
             }
             const RunResult run = sandbox.run(add(longStreet) + end, options);
             EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
-            EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu());
-            EXPECT_TRUE(oneSaveErrorLine(run.err));
+            // After 8 the menu comes back; the end of the input tries once
+            // more.
+            const std::string again = end.empty() ? "" : menu();
+            EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + again);
+            EXPECT_TRUE(saveErrorLines(run.err, end.empty() ? 1 : 2));
             if (hadFile) {
                 EXPECT_EQ(run.data, record(kAnn));
                 EXPECT_EQ(run.dataMode, 0600);
@@ -152,6 +170,71 @@ TEST(SaveFailure, ALimitAboveTheNewFileSizeSavesNormally) {
     EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu()));
     EXPECT_EQ(run.data, records({kAnn, longStreet}));
     EXPECT_EQ(run.dataMode, 0600);
+}
+
+// A book made read-only is kept as it is, also for the superuser and
+// through a link; the person is told, and the session goes on.
+TEST(ReadOnlyBook, IsKeptAndTheSaveRefused) {
+    struct Case {
+        const char* name;
+        bool throughLink;
+        bool asOtherUser;
+    };
+    for (const Case& each : {Case{"mode 0444", false, false}, Case{"link to 0444", true, false},
+                             Case{"another user's 0644", false, true}}) {
+        SCOPED_TRACE(each.name);
+#ifdef _WIN32
+        if (each.throughLink || each.asOtherUser) {
+            continue;  // no symbolic links and no other users here
+        }
+#else
+        if (each.asOtherUser && ::geteuid() != 0) {
+            continue;  // switching to another user needs root
+        }
+#endif
+        Sandbox sandbox;
+        RunOptions options;
+        std::string book = sandbox.dataPath();
+        if (each.throughLink) {
+            book = sandbox.outside() + "/book";
+            writeFile(book, platformText(record(kAnn)));
+            std::filesystem::permissions(book, std::filesystem::perms(0444));
+            std::filesystem::create_symlink(book, sandbox.dataPath());
+        } else {
+            sandbox.writeData(record(kAnn), each.asOtherUser ? 0644 : 0444);
+        }
+        if (each.asOtherUser) {
+            options.user = 65534;
+        }
+        // Once at 8, and once more at the end of the input.
+        const RunResult run = sandbox.run(add(kBob) + "8\n", options);
+        EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
+        EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + menu());
+        EXPECT_EQ(run.err, kPermissionDenied + kPermissionDenied);
+        EXPECT_EQ(readFile(book), platformText(record(kAnn)));
+        EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"}) << "temporary file left";
+        std::filesystem::permissions(book, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+}
+
+// A failed save at 8 keeps the session: the person mends the cause and
+// chooses 8 again.
+TEST(SaveFailure, AtEightTheMenuComesBackAndASecondEightSaves) {
+    Sandbox sandbox;
+    sandbox.writeData(record(kAnn), 0444);
+    const std::unique_ptr<Running> program = sandbox.start(add(kBob) + "8\n");
+    const std::string refused = kLoaded + menu() + kAddPrompts + menu() + menu();
+    ASSERT_TRUE(program->awaitOutput(refused));
+    std::filesystem::permissions(sandbox.dataPath(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    program->type("1\n8\n");
+    const RunResult run = program->finish();
+    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
+    EXPECT_EQ(run.out, refused + blocks({kAnn, kBob}) + menu() + kSaved);
+    EXPECT_EQ(run.err, kPermissionDenied);
+    EXPECT_EQ(run.data, records({kAnn, kBob}));
+    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
 }
 
 }  // namespace

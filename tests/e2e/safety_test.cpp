@@ -277,19 +277,48 @@ INSTANTIATE_TEST_SUITE_P(Request, Signalled,
                          testing::Values(Stop{"SIGHUP", SIGHUP}, Stop{"SIGTERM", SIGTERM}),
                          [](const testing::TestParamInfo<Stop>& info) { return info.param.name; });
 
-TEST(Signalled, AnInterruptEndsAtOnceWithoutSaving) {
+// With no terminal to cancel a question at, Ctrl-C ends the session at
+// once, unsaved, and says so.
+TEST(Signalled, AnInterruptEndsAtOnceWithoutSavingAndSaysSo) {
+    const std::string waiting = kAfterBob + addPrompts(3);
+    for (const std::string& typed : {add(kBob), add(kBob) + lines({"6", "Carl", "Abe"})}) {
+        SCOPED_TRACE(typed == add(kBob) ? "at the option prompt" : "in the middle of an entry");
+        Sandbox sandbox;
+        sandbox.writeData(record(kAnn));
+        const std::unique_ptr<Running> program = sandbox.start(typed);
+        const std::string shown = typed == add(kBob) ? kAfterBob : waiting;
+        ASSERT_TRUE(program->awaitOutput(shown));
+        program->signal(SIGINT);
+        const RunResult run = program->finish();
+        EXPECT_EQ(run.exitCode(), 130) << run.howItEnded();
+        EXPECT_EQ(run.out, shown);
+        EXPECT_EQ(run.err, "Error: Interrupted: data.txt was not saved\n");
+        EXPECT_EQ(run.data, record(kAnn));
+        EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
+    }
+}
+
+// Once the save has begun, an interrupt has nothing left to stop.
+TEST(Signalled, AnInterruptDuringTheSaveLetsItFinish) {
+    const std::string book = numberedBook(100000);
     Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
-    const std::unique_ptr<Running> program = sandbox.start(add(kBob));
-    ASSERT_TRUE(program->awaitOutput(kAfterBob));
+    sandbox.writeData(book);
+    const std::unique_ptr<Running> program = sandbox.start("8\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::directory_iterator(sandbox.work())) {
+            seen = seen || entry.path().filename().string().starts_with("data.txt.tmp-");
+        }
+        seen = seen || program->output().ends_with(kSaved);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(seen) << "the save never began";
     program->signal(SIGINT);
     const RunResult run = program->finish();
-    EXPECT_TRUE(WIFSIGNALED(run.waitStatus) && WTERMSIG(run.waitStatus) == SIGINT)
-        << run.howItEnded();
-    EXPECT_EQ(run.out, kAfterBob);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.data, record(kAnn));
-    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, session(menu()));
+    EXPECT_TRUE(sameBytes(run.data.value_or(""), book));
 }
 
 // True once the process `pid` blocks SIGHUP and SIGTERM (from /proc).

@@ -117,6 +117,17 @@ Terminal::Terminal(const Sandbox& sandbox, const TerminalCommand& command)
     // The shell records the modes it gives the program and gets back. Its
     // trap lets it outlive a Ctrl-C that ends the program; the program
     // itself starts with the signal's default action.
+    if (command.interactive) {
+        // The shell's own history stays out of the sandbox's home.
+        const std::string shell = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
+        if (!tmux({"-f", "/dev/null", "-u", "new-session", "-d", "-s", "book", "-x", "120", "-y",
+                   "40", "-c", sandbox.work(), shell})) {
+            why_ = "tmux cannot start a session here (is tmux installed?)";
+            return;
+        }
+        started_ = true;
+        return;
+    }
     const std::string resume = command.asJob ? "; stty -g > " + files_ + "/modes-stopped; fg" : "";
     const std::string script = std::string(command.asJob ? "set -m; " : "") + "stty -g > " +
                                files_ + "/modes-before; trap : INT; " + command.before + " " +
@@ -216,6 +227,14 @@ std::optional<int> Terminal::waitForExit() {
         return std::nullopt;
     }
     return std::atoi(status->c_str());
+}
+
+std::string Terminal::program() { return launcherAndProgram(); }
+
+void Terminal::resize(int columns, int rows) {
+    sinceKeys_ = screen();
+    (void)tmux(
+        {"resize-window", "-t", "book", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 std::string Terminal::title() const { return format("#{pane_title}"); }

@@ -33,6 +33,10 @@ struct TerminalCommand {
     // when it stops, the shell records the terminal's modes and resumes it
     // with fg (whose status is the one recorded).
     bool asJob = false;
+    // No program is started: the window holds an interactive bash (prompt
+    // "$ ", no start-up files) for the test to type command lines at, the
+    // program's among them (program()). Nothing is recorded then.
+    bool interactive = false;
 };
 
 class Terminal {
@@ -66,6 +70,11 @@ public:
     // status as the shell saw it (128 + n for a signal n); nothing on a
     // timeout.
     std::optional<int> waitForExit();
+
+    // The shell words that run the program, for an interactive terminal.
+    static std::string program();
+    // Gives the window a new size, as a person dragging its corner does.
+    void resize(int columns, int rows);
 
     // The pane's title, as a program may set it with an escape sequence.
     std::string title() const;

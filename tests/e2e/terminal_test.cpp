@@ -282,22 +282,6 @@ TEST_F(AtATerminal, OutputToAFileKeepsEveryByte) {
                           session(menu() + block(hostile()) + menu())));
 }
 
-TEST_F(AtATerminal, CtrlCEndsAtOnceWithTheTerminalAsItWas) {
-    start(records({kAnn}));
-    if (IsSkipped()) {
-        return;
-    }
-    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
-    ASSERT_TRUE(answer("6", "Enter first name:"));
-    ASSERT_TRUE(answer("Bob", "Enter last name:"));
-    ASSERT_NE(terminal->modesNow(), terminal->modesBefore()) << "the editor has the terminal";
-    terminal->type("Le");
-    terminal->press({"C-c"});
-    EXPECT_EQ(terminal->waitForExit(), 128 + SIGINT);
-    EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
-    EXPECT_TRUE(sameBytes(data(), record(kAnn)));  // nothing saved
-}
-
 // A hang-up or termination request at a question ends the input: the
 // book is saved, and libedit has given the terminal its modes back.
 TEST_F(AtATerminal, HangUpAndTerminationSaveWithTheTerminalAsItWas) {

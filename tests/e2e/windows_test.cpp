@@ -1,5 +1,5 @@
 // What Windows does in place of the POSIX cases: a book that cannot be
-// replaced because another process holds it open or it is read-only, and
+// replaced because another process holds it open, and
 // Ctrl-Z, the console's end of input. One session per book is in
 // one_session_test.cpp, shared with POSIX.
 #ifdef _WIN32
@@ -23,11 +23,13 @@ const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
                  7,     4,     1990,       "555-0101", "friend"};
 const Entry kBob = person("Bob", "Moe");
 
-// Standard error is the one line of a save whose replacing step failed.
-testing::AssertionResult replaceFailedLine(const std::string& err) {
+// Standard error is two lines of a save whose replacing step failed: at 8,
+// and again at the end of the input.
+testing::AssertionResult replaceFailedLines(const std::string& err) {
     const std::string start = "Error: Could not save data.txt: rename: ";
-    if (err.starts_with(start) && err.size() > start.size() + 1 &&
-        err.find('\n') == err.size() - 1) {
+    const std::size_t second = err.find('\n') + 1;
+    if (err.starts_with(start) && err.substr(second).starts_with(start) &&
+        err.substr(0, second) == err.substr(second)) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "standard error: \"" << escaped(err) << "\"";
@@ -36,7 +38,7 @@ testing::AssertionResult replaceFailedLine(const std::string& err) {
 // The old book, whole, and nothing else in the directory.
 void expectOldBookKept(const RunResult& run) {
     EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
-    EXPECT_TRUE(replaceFailedLine(run.err));
+    EXPECT_TRUE(replaceFailedLines(run.err));
     EXPECT_EQ(run.rawData, platformText(record(kAnn)));
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"}) << "temporary file left behind";
 }
@@ -52,21 +54,9 @@ TEST(WindowsSave, ABookHeldOpenByAnotherProgramIsNotReplaced) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const RunResult run = sandbox.run(add(kBob) + "1\n8\n");
     ::CloseHandle(held);
-    EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + blocks({kAnn, kBob}) + menu());
+    EXPECT_EQ(run.out,
+              kLoaded + menu() + kAddPrompts + menu() + blocks({kAnn, kBob}) + menu() + menu());
     expectOldBookKept(run);
-}
-
-TEST(WindowsSave, AReadOnlyBookIsNotReplaced) {
-    // Windows refuses to replace a read-only file (wine alone would
-    // replace it); the book stays as it was, and so does its attribute.
-    Sandbox sandbox;
-    sandbox.writeData(record(kAnn), 0444);
-    const RunResult run = sandbox.run(add(kBob) + "8\n");
-    EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu());
-    expectOldBookKept(run);
-    EXPECT_EQ(run.dataMode, 0444U);
-    std::filesystem::permissions(sandbox.dataPath(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
 }
 
 TEST(WindowsConsole, CtrlZAtTheStartOfALineEndsTheInput) {

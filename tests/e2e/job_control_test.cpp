@@ -1,0 +1,230 @@
+// The program at a real terminal, under what a person and the shell do to
+// it besides typing: Ctrl-C cancels a question (and at "Option: " ends the
+// session unsaved), Ctrl-Z and fg show the half-typed line again, a kill
+// of a stopped or background session saves it at once, and a resized
+// window gets the line drawn anew.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dialogue.h"
+#include "harness.h"
+#include "terminal.h"
+
+namespace e2e {
+
+using namespace dialogue;
+
+namespace {
+
+const Entry kAnn = person("Ann", "Lee", 7, "friend");
+const Entry kBob = person("Bob", "Moe", 1, "family");
+
+const std::string kNotSaved = "Error: Interrupted: data.txt was not saved";
+
+class PersonAtATerminal : public testing::Test {
+protected:
+    // Starts the program, or with `interactive` a shell to start it from;
+    // the caller returns at once if this skipped.
+    void start(bool interactive = false) {
+        sandbox.writeData(record(kAnn));
+        terminal.emplace(sandbox,
+                         TerminalCommand{.before = "", .after = "", .interactive = interactive});
+        if (!terminal->started()) {
+            GTEST_SKIP() << "no real terminal for these tests: " << terminal->why();
+        }
+    }
+
+    // From the shell's prompt: runs the program and waits for its menu.
+    testing::AssertionResult runFromShell() {
+        if (testing::AssertionResult shell = terminal->waitForLastLine("$"); !shell) {
+            return shell;
+        }
+        return answer(Terminal::program(), "Option:");
+    }
+
+    // Types `text`, presses Enter and waits for `next`.
+    testing::AssertionResult answer(std::string_view text, std::string_view next) {
+        terminal->type(text);
+        terminal->press({"Enter"});
+        return terminal->waitForLastLine(next);
+    }
+
+    // Answers every question of option 6 after the first `skip`, with `e`.
+    testing::AssertionResult answerAll(const Entry& e, std::size_t skip = 0) {
+        const std::string values[] = {e.first,
+                                      e.last,
+                                      e.street,
+                                      e.city,
+                                      e.state,
+                                      e.zip,
+                                      std::to_string(e.month),
+                                      std::to_string(e.day),
+                                      std::to_string(e.year),
+                                      e.phone,
+                                      e.status};
+        for (std::size_t i = skip; i < std::size(values); ++i) {
+            const std::string next =
+                i + 1 < std::size(values) ? kAddPromptList[i + 1] : std::string("Option: ");
+            if (testing::AssertionResult shown = answer(values[i], next.substr(0, next.size() - 1));
+                !shown) {
+                return shown;
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    std::string data() const { return readFile(sandbox.dataPath()).value_or("<none>"); }
+
+    bool screenHas(std::string_view text) const {
+        return terminal->screen().find(text) != std::string::npos;
+    }
+
+    Sandbox sandbox;
+    std::optional<Terminal> terminal;
+};
+
+TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndAtTheOptionPromptEndsUnsaved) {
+    start();
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    // Half an entry, dropped: the menu comes back and Bob is not added.
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Bob", "Enter last name:"));
+    terminal->type("Mo");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter last name: Mo"));
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    EXPECT_TRUE(screenHas("Enter last name: Mo^C\n" + kMenu + "Option:"))
+        << shown(terminal->screen());
+    // A listing's question too; then the book is as it was.
+    ASSERT_TRUE(answer("3", "Enter lastname:"));
+    terminal->type("Le");
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("1", "Option:"));
+    EXPECT_TRUE(screenHas("Option: 1\n" + block(kAnn) + kMenu)) << shown(terminal->screen());
+    // What was typed since the load is lost, and the line says so.
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answerAll(kBob));
+    terminal->press({"C-c"});
+    EXPECT_EQ(terminal->waitForExit(), 130);
+    EXPECT_TRUE(terminal->waitForText("Option: ^C\n" + kNotSaved + "\n"));
+    EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
+    EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+}
+
+TEST_F(PersonAtATerminal, CtrlZAndFgShowThePromptAndTheHalfTypedLineAgain) {
+    if (underLauncher()) {
+        GTEST_SKIP() << "under valgrind the stop that the program raises never reaches the shell";
+    }
+    start(/*interactive=*/true);
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(runFromShell());
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Bob", "Enter last name:"));
+    ASSERT_TRUE(answer("Moe", "Enter street:"));
+    terminal->type("Half");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter street: Half"));
+    terminal->press({"C-z"});
+    ASSERT_TRUE(terminal->waitForLastLine("$"));
+    EXPECT_TRUE(screenHas("Stopped")) << shown(terminal->screen());
+    ASSERT_TRUE(answer("fg", "Enter street: Half"));
+    // The cursor is where it was: what comes next joins the shown text.
+    terminal->type("way");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter street: Halfway"));
+    terminal->press({"Enter"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter city:"));
+    Entry halfway = kBob;
+    halfway.street = "Halfway";
+    ASSERT_TRUE(answerAll(halfway, 3));
+    ASSERT_TRUE(answer("8", "$"));
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, halfway})));
+}
+
+// A job-control kill ends a session that is stopped or in the background
+// at once, saving it, without touching the terminal's modes meanwhile.
+TEST_F(PersonAtATerminal, AKillOfAStoppedOrBackgroundSessionSavesItAtOnce) {
+    if (underLauncher()) {
+        GTEST_SKIP() << "under valgrind the stop that the program raises never reaches the shell";
+    }
+    struct Case {
+        const char* name;
+        const char* afterStop;  // what the shell does before the kill
+        const char* kill;
+    };
+    for (const Case& each : {Case{"stopped, kill", "", "kill %1"},
+                             Case{"in the background, kill -HUP", "bg", "kill -HUP %1"}}) {
+        SCOPED_TRACE(each.name);
+        terminal.reset();
+        Sandbox own;
+        own.writeData(record(kAnn));
+        terminal.emplace(own, TerminalCommand{.before = "", .after = "", .interactive = true});
+        if (!terminal->started()) {
+            GTEST_SKIP() << "no real terminal for these tests: " << terminal->why();
+        }
+        ASSERT_TRUE(terminal->waitForLastLine("$"));
+        const std::string shellModes = terminal->modesNow();
+        ASSERT_TRUE(runFromShell());
+        ASSERT_TRUE(answer("6", "Enter first name:"));
+        ASSERT_TRUE(answerAll(kBob));
+        ASSERT_TRUE(answer("6", "Enter first name:"));
+        terminal->type("Car");
+        ASSERT_TRUE(terminal->waitForLastLine("Enter first name: Car"));
+        terminal->press({"C-z"});
+        ASSERT_TRUE(terminal->waitForLastLine("$"));
+        if (*each.afterStop != '\0') {
+            ASSERT_TRUE(answer(each.afterStop, "$"));
+        }
+        terminal->type(std::string(each.kill) + "; wait %1; echo \"status $?\"");
+        terminal->press({"Enter"});
+        EXPECT_TRUE(terminal->waitForText("status 0\n"));
+        EXPECT_TRUE(screenHas("Address book saved.")) << shown(terminal->screen());
+        EXPECT_TRUE(sameBytes(readFile(own.dataPath()).value_or(""), records({kAnn, kBob})));
+        ASSERT_TRUE(terminal->waitForLastLine("$"));
+        EXPECT_EQ(terminal->modesNow(), shellModes);
+    }
+}
+
+TEST_F(PersonAtATerminal, AResizedWindowGetsTheLineDrawnAnew) {
+    start();
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Bob", "Enter last name:"));
+    ASSERT_TRUE(answer("Moe", "Enter street:"));
+    terminal->type("Pennsylvania Avenue Northwest");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter street: Pennsylvania Avenue Northwest"));
+    // Narrower: the line wraps; the edit at its start shows where it is.
+    terminal->resize(30, 20);
+    terminal->press({"C-a"});
+    terminal->type("X");
+    EXPECT_TRUE(
+        terminal->waitForText("Enter last name: Moe\nEnter street: XPennsylvania Av\n"
+                              "enue Northwest\n"));
+    // Wider again: one line.
+    terminal->resize(100, 20);
+    terminal->press({"C-e"});
+    terminal->type("Y");
+    EXPECT_TRUE(terminal->waitForLastLine("Enter street: XPennsylvania Avenue NorthwestY"));
+    Entry moved = kBob;
+    moved.street = "XPennsylvania Avenue NorthwestY";
+    terminal->press({"Enter"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter city:"));
+    ASSERT_TRUE(answerAll(moved, 3));
+    terminal->press({"C-d"});
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, moved})));
+}
+
+}  // namespace
+}  // namespace e2e
