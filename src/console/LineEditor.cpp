@@ -2,6 +2,7 @@
 
 #include <editline/readline.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,39 @@ int nextCharacter(FILE* /*unused*/) {
     }
 }
 
+// The second Tab's list of matches, in columns as wide as the widest match
+// shows on the terminal (libedit's own list counts bytes, so that accented
+// or CJK names would go crooked), filled down the columns, then the line
+// drawn again below it.
+void showMatches(const std::vector<std::string>& matches) {
+    std::vector<std::size_t> widths;
+    std::size_t widest = 0;
+    for (const std::string& match : matches) {
+        widths.push_back(displayWidth(match));
+        widest = std::max(widest, widths.back());
+    }
+    int rows = 0;
+    int columns = 0;
+    rl_get_screen_size(&rows, &columns);
+    const std::size_t cell = widest + 2;
+    const std::size_t perLine = std::max<std::size_t>(1, static_cast<std::size_t>(columns) / cell);
+    const std::size_t lines = (matches.size() + perLine - 1) / perLine;
+    std::string text = "\n";
+    for (std::size_t line = 0; line < lines; ++line) {
+        for (std::size_t at = line; at < matches.size(); at += lines) {
+            text += matches[at];
+            if (at + lines < matches.size()) {
+                text.append(cell - widths[at], ' ');
+            }
+        }
+        text += '\n';
+    }
+    if (std::fputs(text.c_str(), stdout) != EOF) {
+        (void)std::fflush(stdout);
+    }
+    rl_forced_update_display();
+}
+
 char* nextCandidate(const char* /*prefix*/, int call) {
     if (call == 0) {
         state.nextCandidate = 0;
@@ -162,6 +196,12 @@ char** completeAnswer(const char* prefix, int /*start*/, int /*end*/) {
                   [](const std::string& candidate) { return hasControlCharacters(candidate); });
     if (state.candidates.empty()) {
         return nullptr;
+    }
+    // libedit asks with '?' for the second Tab in a row, whose list is ours;
+    // the line itself then stays as it is.
+    if (rl_completion_type == '?' && state.candidates.size() > 1) {
+        showMatches(state.candidates);
+        state.candidates = {prefix};
     }
     return rl_completion_matches(prefix, nextCandidate);
 }

@@ -1,8 +1,9 @@
 // The program at a real terminal, under what a person and the shell do to
 // it besides typing: Ctrl-C cancels a question (and at "Option: " ends the
 // session unsaved), Ctrl-Z and fg show the half-typed line again, a kill
-// of a stopped or background session saves it at once, and a resized
-// window gets the line drawn anew.
+// of a stopped or background session saves it at once, a resized window
+// gets the line drawn anew, and Tab's list of matches lines up by what
+// the terminal shows rather than by bytes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -224,6 +225,35 @@ TEST_F(PersonAtATerminal, AResizedWindowGetsTheLineDrawnAnew) {
     terminal->press({"C-d"});
     EXPECT_EQ(terminal->waitForExit(), 0);
     EXPECT_TRUE(sameBytes(data(), records({kAnn, moved})));
+}
+
+TEST_F(PersonAtATerminal, TabListsMatchesInColumnsAsWideAsTheyShow) {
+    // Last names of one, two and three bytes a character, and of two
+    // columns a character.
+    std::string book;
+    for (const char* last :
+         {"Aaaa", "Ab", "Acccccc", "Ad", "A\u00e9", "A\u00e9\u00e9", "A\u4eac", "A\u6771\u4eac"}) {
+        book += record(person("F", last));
+    }
+    sandbox.writeData(book);
+    terminal.emplace(sandbox);
+    if (!terminal->started()) {
+        GTEST_SKIP() << "no real terminal for these tests: " << terminal->why();
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("3", "Enter lastname:"));
+    terminal->type("A");
+    terminal->press({"Tab"});
+    terminal->press({"Tab"});
+    // Nine columns a match (the widest, Acccccc, and two blanks), filled
+    // down the columns of a 120-column window.
+    EXPECT_TRUE(terminal->waitForText(
+        "Enter lastname: A\n"
+        "Aaaa     Ab       Acccccc  Ad       A\u00e9       A\u00e9\u00e9      A\u4eac      "
+        "A\u6771\u4eac\n"
+        "Enter lastname: A\n"));
+    ASSERT_TRUE(answer("\u00e9", "Option:"));
+    EXPECT_TRUE(screenHas(block(person("F", "A\u00e9")))) << shown(terminal->screen());
 }
 
 }  // namespace
