@@ -81,6 +81,11 @@ void AddressBook::serve() {
     const Completer statuses = [this](std::string_view prefix) {
         return statusesStartingWith(prefix);
     };
+    const EntryCompleters entryFields{
+        .city = [this](std::string_view prefix) { return citiesStartingWith(prefix); },
+        .state = [this](std::string_view prefix) { return statesStartingWith(prefix); },
+        .status = statuses,
+    };
     ExtPersonType scratch;
     bool leave = false;
     while (!leave) {
@@ -101,7 +106,7 @@ void AddressBook::serve() {
                 printByStatus(input_.readLine("Enter status: ", statuses), listings());
                 break;
             case 6:
-                input_.readEntry(scratch);
+                input_.readEntry(scratch, entryFields);
                 insert(scratch);
                 break;
             case 7: {
