@@ -1,14 +1,16 @@
-# What `cmake --install` puts in place, and the packages CPack makes of it:
+# The install rules, and the packages CPack makes of them:
 #
 #   Linux:   cpack -G DEB   in build/release  ->  addressbook_<version>-<revision>_<arch>.deb
 #   Windows: cpack -G ZIP   in build/windows  ->  addressbook-<version>-win64.zip
 #
-# The Debian package installs under /usr: the program, its manual page and,
-# in /usr/share/doc/addressbook, the machine-readable copyright file and the
-# Debian changelog, and in /usr/share/lintian/overrides what lintian is told
-# to let pass, each with its reason (packaging/debian). Its Depends line comes from
-# dpkg-shlibdeps, which needs dpkg-dev and file. The zip holds addressbook.exe
-# beside README.txt and LICENSE.txt, both with CR LF line ends for Windows.
+# `cmake --install` puts the program and its manual page in place. The
+# Debian package adds files of its own (packaging/debian): the
+# machine-readable copyright file and the Debian changelog in
+# /usr/share/doc/addressbook, and in /usr/share/lintian/overrides what
+# lintian is told to let pass, each with its reason. Its Depends line comes
+# from dpkg-shlibdeps, which needs dpkg-dev and file. The zip holds
+# addressbook.exe beside README.txt and LICENSE.txt, both with CR LF line
+# ends for Windows.
 
 include(GNUInstallDirs)
 
@@ -26,12 +28,16 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
                       "${PROJECT_VERSION}: give this version an entry of its own")
 endif()
 set(debian_revision "${CMAKE_MATCH_2}")
+set(debian_maintainer "")
 foreach(line IN LISTS changelog_lines)
   if(line MATCHES "^ -- (.+>)  ")
     set(debian_maintainer "${CMAKE_MATCH_1}")
     break()
   endif()
 endforeach()
+if(debian_maintainer STREQUAL "")
+  message(FATAL_ERROR "packaging/debian/changelog names no maintainer in its top entry")
+endif()
 
 # Directories made by the install get these whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -60,26 +66,28 @@ else()
     VERBATIM)
   add_custom_target(compressed_docs ALL DEPENDS "${man_page}.gz" "${changelog}.gz")
   install(FILES "${man_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES "${changelog}.gz" packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The Debian package's own files, which `cmake --install` leaves out.
+  install(FILES "${changelog}.gz" packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES packaging/debian/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME addressbook)
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME addressbook
+          COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_PACKAGE_NAME addressbook)
 set(CPACK_PACKAGE_VENDOR "The addressbook authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive console address book kept in a text file")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A menu-driven address book for the terminal. Each entry holds a first\n"
-    "and last name, a postal address, a birth date, a phone number and a\n"
-    "free-text status. The menu lists the entries in name order, level by\n"
-    "level, or by last name, birth month or status, adds and deletes\n"
-    "entries, and saves the book to data.txt in the current directory,\n"
-    "replacing the file safely, so that the next start finds it as it was.\n"
-    "\n"
-    "At a terminal every answer is typed on an editable line with a\n"
-    "history, and Tab completes names, cities, states and statuses from the\n"
-    "book.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "A menu-driven address book for the terminal. Each entry holds a first\n"
+       "and last name, a postal address, a birth date, a phone number and a\n"
+       "free-text status. The menu lists the entries in name order, level by\n"
+       "level, or by last name, birth month or status, adds and deletes\n"
+       "entries, and saves the book to data.txt in the current directory,\n"
+       "replacing the file safely, so that the next start finds it as it was.\n"
+       "\n"
+       "At a terminal every answer is typed on an editable line with a\n"
+       "history, and Tab completes names, cities, states and statuses from the\n"
+       "book.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 
@@ -98,5 +106,9 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "addressbook-${PROJECT_VERSION}-win64")
 else()
   set(CPACK_GENERATOR DEB)
+  # One package of everything installed, the debian component included.
+  set(CPACK_COMPONENTS_ALL Unspecified debian)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 endif()
 include(CPack)
