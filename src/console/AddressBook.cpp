@@ -120,6 +120,11 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
     const Completer statuses = [this](std::string_view prefix) {
         return statusesStartingWith(prefix);
     };
+    const EntryCompleters entryFields{
+        .city = [this](std::string_view prefix) { return citiesStartingWith(prefix); },
+        .state = [this](std::string_view prefix) { return statesStartingWith(prefix); },
+        .status = statuses,
+    };
     switch (option) {
         case 1:
             printDepthFirst(listings());
@@ -137,7 +142,7 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
             printByStatus(input_.readLine("Enter status: ", statuses), listings());
             break;
         case 6:
-            input_.readEntry(scratch);
+            input_.readEntry(scratch, entryFields);
             insert(scratch);
             break;
         case 7: {

@@ -18,7 +18,7 @@
 // The address book owns every entry; destroying it frees them all.
 //
 // For a person at a terminal, answers may come from a line source that
-// edits them, with the book's own names and statuses to complete from, and
+// edits them, with the values the book holds to complete from, and
 // listings may show control characters as visible text (see
 // VisibleControls.h) so that a stored field cannot program the terminal.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H

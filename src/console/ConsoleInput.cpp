@@ -71,10 +71,10 @@ std::int32_t ConsoleInput::readMenuOption() {
     return readInteger("Option: ");
 }
 
-void ConsoleInput::readAddress(AddressType& address) {
+void ConsoleInput::readAddress(AddressType& address, const EntryCompleters& complete) {
     address.setStreet(readLine("Enter street: "));
-    address.setCity(readLine("Enter city: "));
-    address.setState(readLine("Enter state: "));
+    address.setCity(readLine("Enter city: ", complete.city));
+    address.setState(readLine("Enter state: ", complete.state));
     address.setZip(readLine("Enter zip: "));
 }
 
@@ -94,15 +94,15 @@ std::string ConsoleInput::readName(const std::string& prompt) {
     }
 }
 
-void ConsoleInput::readEntry(ExtPersonType& entry) {
+void ConsoleInput::readEntry(ExtPersonType& entry, const EntryCompleters& complete) {
     entry.setFirstName(readName("Enter first name: "));
     entry.setLastName(readName("Enter last name: "));
     AddressType address;
-    readAddress(address);
+    readAddress(address, complete);
     entry.setAddress(address);
     DateType date;
     readDate(date);
     entry.setBirthDate(date);
     entry.setPhoneNumber(readLine("Enter phone number: "));
-    entry.setStatus(readLine("Enter status: "));
+    entry.setStatus(readLine("Enter status: ", complete.status));
 }

@@ -49,6 +49,15 @@ public:
     const char* what() const noexcept override { return "question interrupted"; }
 };
 
+// What Tab offers at the questions of a new entry that may repeat a value
+// the book holds already; an empty one offers nothing. The names are new
+// by nature and the numbers have nothing to complete, so they offer none.
+struct EntryCompleters {
+    Completer city;
+    Completer state;
+    Completer status;
+};
+
 class ConsoleInput {
 public:
     // Reads from `in` and writes to `out`; both must outlive this object.
@@ -75,8 +84,9 @@ public:
     // that holds one.
     std::int32_t readInteger(std::string prompt);
 
-    // Asks for street, city, state and zip, storing each answer at once.
-    void readAddress(AddressType& address);
+    // Asks for street, city, state and zip, storing each answer at once;
+    // the city and state questions complete from `complete`.
+    void readAddress(AddressType& address, const EntryCompleters& complete = {});
 
     // Asks for month, day and year of birth, storing each answer at once.
     void readDate(DateType& date);
@@ -84,7 +94,8 @@ public:
     // Asks for all eleven fields of a new entry and overwrites every field
     // of `entry`. The names must be one word each ("Error: Name should be
     // one word."), since the data file cannot carry a name with a blank.
-    void readEntry(ExtPersonType& entry);
+    // City, state and status complete from `complete`.
+    void readEntry(ExtPersonType& entry, const EntryCompleters& complete = {});
 
 private:
     // readLine(), refusing answers that hold white space.

@@ -133,9 +133,10 @@ int nextCharacter(FILE* /*unused*/) {
     }
 }
 
-// The second Tab's list of matches, in columns as wide as the widest match
-// shows on the terminal (libedit's own list counts bytes, so that accented
-// or CJK names would go crooked), filled down the columns, then the line
+// The second Tab's list of matches, laid out as libedit lays out its own
+// (filled down the columns, one blank between them, each as wide as the
+// widest match) but measured in the columns a match shows in: libedit
+// counts bytes, so accented or CJK names went crooked. Then the line is
 // drawn again below it.
 void showMatches(const std::vector<std::string>& matches) {
     std::vector<std::size_t> widths;
@@ -147,8 +148,9 @@ void showMatches(const std::vector<std::string>& matches) {
     int rows = 0;
     int columns = 0;
     rl_get_screen_size(&rows, &columns);
-    const std::size_t cell = widest + 2;
-    const std::size_t perLine = std::max<std::size_t>(1, static_cast<std::size_t>(columns) / cell);
+    const std::size_t cell = widest + 1;
+    const std::size_t perLine =
+        std::max<std::size_t>(1, static_cast<std::size_t>(columns) / (widest + 2));
     const std::size_t lines = (matches.size() + perLine - 1) / perLine;
     std::string text = "\n";
     for (std::size_t line = 0; line < lines; ++line) {

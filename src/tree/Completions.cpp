@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "records/AddressType.h"
+#include "records/ExtPersonType.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeWalk.h"
 
@@ -43,6 +45,16 @@ std::vector<std::string> EntryTree::lastNamesStartingWith(std::string_view prefi
 std::vector<std::string> EntryTree::statusesStartingWith(std::string_view prefix) const {
     return distinctStartingWith(
         root, prefix, [](const ExtPersonType& e) { return e.getStatus(); }, any);
+}
+
+std::vector<std::string> EntryTree::citiesStartingWith(std::string_view prefix) const {
+    return distinctStartingWith(
+        root, prefix, [](const ExtPersonType& e) { return e.getAddress().getCity(); }, any);
+}
+
+std::vector<std::string> EntryTree::statesStartingWith(std::string_view prefix) const {
+    return distinctStartingWith(
+        root, prefix, [](const ExtPersonType& e) { return e.getAddress().getState(); }, any);
 }
 
 std::vector<std::string> EntryTree::firstNamesStartingWith(const std::string& lastName,

@@ -53,6 +53,8 @@ public:
     // (byte for byte), in ascending byte order. Each walks the whole tree.
     std::vector<std::string> lastNamesStartingWith(std::string_view prefix) const;
     std::vector<std::string> statusesStartingWith(std::string_view prefix) const;
+    std::vector<std::string> citiesStartingWith(std::string_view prefix) const;
+    std::vector<std::string> statesStartingWith(std::string_view prefix) const;
     // The first names stored under exactly `lastName`.
     std::vector<std::string> firstNamesStartingWith(const std::string& lastName,
                                                     std::string_view prefix) const;

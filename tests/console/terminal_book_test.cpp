@@ -22,8 +22,10 @@ using testing_support::TempDir;
 using testing_support::writeFile;
 using Names = std::vector<std::string>;
 
-std::string record(const std::string& first, const std::string& last, const std::string& status) {
-    return first + " " + last + "\n1 2 2000\nstreet\ncity\nst\nzip\nphone\n" + status + "\n";
+std::string record(const std::string& first, const std::string& last, const std::string& status,
+                   const std::string& city = "city", const std::string& state = "st") {
+    return first + " " + last + "\n1 2 2000\nstreet\n" + city + "\n" + state + "\nzip\nphone\n" +
+           status + "\n";
 }
 
 // Answers from a list, noting for each question what an empty prefix and
@@ -58,13 +60,14 @@ private:
     std::size_t next_ = 0;
 };
 
-TEST(AddressBookAtATerminal, CompletesNamesAndStatusesWhereTheyAreAsked) {
+TEST(AddressBookAtATerminal, CompletesFromTheBookWhereAsked) {
     TempDir dir;
-    writeFile(dir.file("data.txt"), record("Ann", "Lee", "friend") +
-                                        record("Bob", "Lee", "best friend") +
-                                        record("Al", "Moss", "family"));
-    // Option 7 deletes Bob Lee, so the next option 5 no longer offers his
-    // status; option 6 adds Cy Lark, whom the last option 3 offers.
+    writeFile(dir.file("data.txt"), record("Ann", "Lee", "friend", "Oakdale", "CA") +
+                                        record("Bob", "Lee", "best friend", "Lakeside", "IL") +
+                                        record("Al", "Moss", "family", "Leeds", "LA"));
+    // Option 7 deletes Bob Lee, so the next option 5 and option 6 no longer
+    // offer his status, city or state; option 6 adds Cy Lark, whom the last
+    // option 3 offers.
     RecordingLines lines({"3", "Lee", "5",    "friend", "7",    "Lee", "Bob", "5",
                           "f", "6",   "Cy",   "Lark",   "s",    "c",   "t",   "z",
                           "1", "2",   "2000", "p",      "work", "3",   "Lark"});
@@ -78,7 +81,7 @@ TEST(AddressBookAtATerminal, CompletesNamesAndStatusesWhereTheyAreAsked) {
     for (const auto& asked : lines.questions) {
         const std::string& p = asked.prompt;
         if (p != "Enter lastname: " && p != "Enter last name: " && p != "Enter status: " &&
-            p != "Enter first name: ") {
+            p != "Enter first name: " && p != "Enter city: " && p != "Enter state: ") {
             EXPECT_FALSE(asked.all) << p << " offered completions";
         }
     }
@@ -92,9 +95,20 @@ TEST(AddressBookAtATerminal, CompletesNamesAndStatusesWhereTheyAreAsked) {
     EXPECT_EQ(q[6].all, (Names{"Ann", "Bob"}));  // under Lee only
     EXPECT_EQ(q[6].fromL, Names{});
     EXPECT_EQ(q[8].all, (Names{"family", "friend"}));  // Bob's status is gone
-    // Option 6 completes nothing, its names and status included.
-    for (std::size_t i = 10; i <= 20; ++i) {
-        EXPECT_FALSE(q[i].all) << q[i].prompt;
+    // Option 6 completes its city, state and status from the book as it is
+    // now, and nothing else: not its names, street, zip, date or phone.
+    EXPECT_EQ(q[13].prompt, "Enter city: ");
+    EXPECT_EQ(q[13].all, (Names{"Leeds", "Oakdale"}));
+    EXPECT_EQ(q[13].fromL, (Names{"Leeds"}));
+    EXPECT_EQ(q[14].prompt, "Enter state: ");
+    EXPECT_EQ(q[14].all, (Names{"CA", "LA"}));
+    EXPECT_EQ(q[14].fromL, (Names{"LA"}));
+    EXPECT_EQ(q[20].prompt, "Enter status: ");
+    EXPECT_EQ(q[20].all, (Names{"family", "friend"}));
+    for (std::size_t i = 10; i <= 19; ++i) {
+        if (i != 13 && i != 14) {
+            EXPECT_FALSE(q[i].all) << q[i].prompt;
+        }
     }
     EXPECT_EQ(q[22].all, (Names{"Lark", "Lee", "Moss"}));
     EXPECT_EQ(q[22].fromL, (Names{"Lark", "Lee"}));

@@ -184,10 +184,13 @@ TEST_F(PersonAtATerminal, AKillOfAStoppedOrBackgroundSessionSavesItAtOnce) {
         if (*each.afterStop != '\0') {
             ASSERT_TRUE(answer(each.afterStop, "$"));
         }
-        terminal->type(std::string(each.kill) + "; wait %1; echo \"status $?\"");
+        terminal->type(each.kill);
         terminal->press({"Enter"});
-        EXPECT_TRUE(terminal->waitForText("status 0\n"));
-        EXPECT_TRUE(screenHas("Address book saved.")) << shown(terminal->screen());
+        EXPECT_TRUE(terminal->waitForText("Address book saved.\n"));
+        // The shell tells how the job ended before its next prompt: "Done"
+        // for status 0.
+        ASSERT_TRUE(answer("true", "$"));
+        EXPECT_TRUE(terminal->waitForText("Done"));
         EXPECT_TRUE(sameBytes(readFile(own.dataPath()).value_or(""), records({kAnn, kBob})));
         ASSERT_TRUE(terminal->waitForLastLine("$"));
         EXPECT_EQ(terminal->modesNow(), shellModes);
@@ -245,11 +248,11 @@ TEST_F(PersonAtATerminal, TabListsMatchesInColumnsAsWideAsTheyShow) {
     terminal->type("A");
     terminal->press({"Tab"});
     terminal->press({"Tab"});
-    // Nine columns a match (the widest, Acccccc, and two blanks), filled
-    // down the columns of a 120-column window.
+    // Eight columns a match (the widest, Acccccc, and a blank), all on one
+    // line of the 120-column window.
     EXPECT_TRUE(terminal->waitForText(
         "Enter lastname: A\n"
-        "Aaaa     Ab       Acccccc  Ad       A\u00e9       A\u00e9\u00e9      A\u4eac      "
+        "Aaaa    Ab      Acccccc Ad      A\u00e9      A\u00e9\u00e9     A\u4eac     "
         "A\u6771\u4eac\n"
         "Enter lastname: A\n"));
     ASSERT_TRUE(answer("\u00e9", "Option:"));

@@ -1,6 +1,7 @@
 // The program at a real terminal (tmux): editing keys shape the answer
 // that is stored, Up and Down recall earlier answers, Tab completes from
-// the book at options 3, 5 and 7 and nowhere else, Ctrl-D saves, signals
+// the book at options 3, 5 and 7 and at option 6's city, state and status
+// and nowhere else, Ctrl-D saves, signals
 // leave the terminal's modes as they were, and listings show control
 // characters as text instead of sending them to the terminal.
 #include "terminal.h"
@@ -192,6 +193,129 @@ TEST_F(AtATerminal, TabCompletesFromTheBookAtOptionsThreeFiveAndSeven) {
     endWithCtrlD();
     // Pre-order: Ann at the top, Eve to its left, Zed moved up into Bob's place.
     EXPECT_TRUE(sameBytes(data(), records({kAnn, hostile(), kZed})));
+}
+
+// Option 6 completes its city, state and status from the values stored in
+// those fields; its other questions complete nothing, though stored streets,
+// zips and phone numbers start as typed here.
+TEST_F(AtATerminal, TabCompletesCityStateAndStatusAtOptionSix) {
+    start(records({kAnn, kBob, kZed, hostile()}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Cy", "Enter last name:"));
+    ASSERT_TRUE(answer("Lark", "Enter street:"));
+    terminal->type("1 ");
+    terminal->press({"Tab"});
+    terminal->type("Cy Road");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter street: 1 Cy Road"));
+    ASSERT_TRUE(answer("", "Enter city:"));
+    // Two cities share "Lee"; Eve's, a screen-clearing sequence, is never
+    // offered, so it neither stops the common part nor reaches the list.
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter city: Lee"));
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForText("\nLeedsville Leeville\nEnter city: Lee"));
+    terminal->type("v");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter city: Leeville"));
+    ASSERT_TRUE(answer("", "Enter state:"));
+    terminal->type("ST-Leed");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter state: ST-Leeds"));
+    ASSERT_TRUE(answer("", "Enter zip:"));
+    terminal->type("Z");
+    terminal->press({"Tab"});
+    terminal->type("Cy");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter zip: ZCy"));
+    ASSERT_TRUE(answer("", "Enter month number of birth:"));
+    ASSERT_TRUE(answer("4", "Enter day of month of birth:"));
+    ASSERT_TRUE(answer("2", "Enter year of birth:"));
+    ASSERT_TRUE(answer("1990", "Enter phone number:"));
+    terminal->type("555-");
+    terminal->press({"Tab"});
+    terminal->type("Cy");
+    ASSERT_TRUE(terminal->waitForLastLine("Enter phone number: 555-Cy"));
+    ASSERT_TRUE(answer("", "Enter status:"));
+    // Eve's "bad\x7f" is left out, so "best friend" is the one match.
+    terminal->type("b");
+    terminal->press({"Tab"});
+    ASSERT_TRUE(terminal->waitForLastLine("Enter status: best friend"));
+    ASSERT_TRUE(answer("", "Option:"));
+    endWithCtrlD();
+    Entry cy = person("Cy", "Lark", 4, "best friend");
+    cy.city = kAnn.city;
+    cy.state = kZed.state;
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, hostile(), cy, kBob, kZed})));
+}
+
+// Option 6 offers what the book holds when Tab is pressed: not the city of
+// an entry deleted in the same session, and the state and status of one
+// added in it.
+TEST_F(AtATerminal, OptionSixCompletesFromTheBookAsItIsNow) {
+    start(records({kAnn, kZed}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("7", "Enter last name:"));
+    ASSERT_TRUE(answer("Leeds", "Enter first name:"));
+    ASSERT_TRUE(answer("Zed", "Option:"));
+    Entry cy = person("Cy", "Lark", 4, "new");
+    cy.city = kAnn.city;
+    Entry di = person("Di", "Lark", 5, "new");
+    di.city = kAnn.city;
+    di.state = cy.state;
+    for (const Entry* each : {&cy, &di}) {
+        ASSERT_TRUE(answer("6", "Enter first name:"));
+        ASSERT_TRUE(answer(each->first, "Enter last name:"));
+        ASSERT_TRUE(answer(each->last, "Enter street:"));
+        ASSERT_TRUE(answer(each->street, "Enter city:"));
+        terminal->type("Lee");  // Leedsville went with Zed
+        terminal->press({"Tab"});
+        ASSERT_TRUE(terminal->waitForLastLine("Enter city: Leeville"));
+        ASSERT_TRUE(answer("", "Enter state:"));
+        if (each == &cy) {
+            ASSERT_TRUE(answer(each->state, "Enter zip:"));
+        } else {
+            terminal->type("ST-La");  // Cy's, added a moment ago
+            terminal->press({"Tab"});
+            ASSERT_TRUE(terminal->waitForLastLine("Enter state: ST-Lark"));
+            ASSERT_TRUE(answer("", "Enter zip:"));
+        }
+        ASSERT_TRUE(answer(each->zip, "Enter month number of birth:"));
+        ASSERT_TRUE(answer(std::to_string(each->month), "Enter day of month of birth:"));
+        ASSERT_TRUE(answer("2", "Enter year of birth:"));
+        ASSERT_TRUE(answer("1990", "Enter phone number:"));
+        ASSERT_TRUE(answer(each->phone, "Enter status:"));
+        if (each == &cy) {
+            ASSERT_TRUE(answer(each->status, "Option:"));
+        } else {
+            terminal->type("n");
+            terminal->press({"Tab"});
+            ASSERT_TRUE(terminal->waitForLastLine("Enter status: new"));
+            ASSERT_TRUE(answer("", "Option:"));
+        }
+    }
+    endWithCtrlD();
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, cy, di})));
+}
+
+// Piped input at option 6 is read as it comes, a tab byte included, even
+// with the listings at a terminal.
+TEST_F(AtATerminal, PipedInputAtOptionSixKeepsItsTabs) {
+    start(records({kAnn}),
+          {.before = "printf '6\\nCy\\nLark\\n1\\nLee\\t\\nST\\t\\nZ\\n4\\n2\\n1990\\n555\\n"
+                     "f\\t\\n8\\n' |",
+           .after = ""});
+    if (IsSkipped()) {
+        return;
+    }
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    const Entry cy{"Cy", "Lark", "1", "Lee\t", "ST\t", "Z", 4, 2, 1990, "555", "f\t"};
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, cy})));
 }
 
 // Characters of several bytes are typed, edited, completed and stored as

@@ -14,8 +14,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-ExtPersonType entry(const std::string& first, const std::string& last, const std::string& status) {
-    return ExtPersonType(first, last, AddressType("street", "city", "st", "zip"),
+ExtPersonType entry(const std::string& first, const std::string& last, const std::string& status,
+                    const std::string& city = "city", const std::string& state = "st") {
+    return ExtPersonType(first, last, AddressType("street", city, state, "zip"),
                          DateType(1, 2, 2000), "phone", status);
 }
 
@@ -85,10 +86,53 @@ TEST_F(CompletionBook, FollowTheTreeAsItIsNow) {
     EXPECT_EQ(tree.statusesStartingWith("n"), (Names{"new"}));
 }
 
+// Cities and states of option 6 come from every entry, as stored: blanks,
+// case and bytes beyond ASCII kept, a control character too (the terminal
+// leaves such a candidate out, not the book).
+TEST(Completions, CitiesAndStatesAreTheDistinctStoredValues) {
+    EntryTree tree;
+    for (const ExtPersonType& each : {
+             entry("Ann", "Lee", "s", "Oakdale", "CA"),
+             entry("Bob", "Lee", "s", "Oak Park", "IL"),
+             entry("Cy", "Moss", "s", "Oakdale", "CA"),
+             entry("Di", "Moss", "s", "oakdale", "Ca "),
+             entry("Ed", "Zorn", "s", "M\xc3\xbcnchen", "BY"),
+             entry("Fay", "Zorn", "s", "Oak\x1b", "C\tA"),
+         }) {
+        tree.insert(each);
+    }
+    const struct {
+        std::string prefix;
+        Names cities;
+        Names states;
+    } cases[] = {
+        {"",
+         {"M\xc3\xbcnchen", "Oak\x1b", "Oak Park", "Oakdale", "oakdale"},
+         {"BY", "C\tA", "CA", "Ca ", "IL"}},
+        {"O", {"Oak\x1b", "Oak Park", "Oakdale"}, {}},
+        {"Oak ", {"Oak Park"}, {}},
+        {"C", {}, {"C\tA", "CA", "Ca "}},
+        {"CA", {}, {"CA"}},
+        {"M\xc3", {"M\xc3\xbcnchen"}, {}},
+        {"Oakdale!", {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tree.citiesStartingWith(c.prefix), c.cities) << "prefix " << c.prefix;
+        EXPECT_EQ(tree.statesStartingWith(c.prefix), c.states) << "prefix " << c.prefix;
+    }
+    tree.remove("Bob", "Lee");
+    tree.insert(entry("Gus", "Ames", "s", "Oak Hill", "IL"));
+    EXPECT_EQ(tree.citiesStartingWith("Oak "), (Names{"Oak Hill"}));
+    tree.remove("Gus", "Ames");
+    EXPECT_EQ(tree.statesStartingWith("I"), Names{});
+}
+
 TEST(Completions, AnEmptyBookHasNone) {
     const EntryTree tree;
     EXPECT_EQ(tree.lastNamesStartingWith(""), Names{});
     EXPECT_EQ(tree.statusesStartingWith(""), Names{});
+    EXPECT_EQ(tree.citiesStartingWith(""), Names{});
+    EXPECT_EQ(tree.statesStartingWith(""), Names{});
     EXPECT_EQ(tree.firstNamesStartingWith("", ""), Names{});
 }
 
