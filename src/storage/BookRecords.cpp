@@ -20,6 +20,7 @@ constexpr std::string_view kNameFault = "a name must be one or two words";
 constexpr std::string_view kDateFault = "a date must be three numbers";
 constexpr std::string_view kDateRangeFault =
     "a date number must be between -2147483648 and 2147483647";
+constexpr std::string_view kMarkFault = "a name must not begin with a byte-order mark";
 
 std::string_view withoutByteOrderMark(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) {
@@ -117,6 +118,12 @@ BookRecords::BookRecords(std::string_view text) : text_(withoutByteOrderMark(tex
         }
         if (!isNameLine(nameLine)) {
             fail(lines.lineCount(), kNameFault);
+            return;
+        }
+        // The first record is saved first: a mark left in front of its
+        // name would be skipped as the file's own at the next load.
+        if (starts_.empty() && namesOf(nameLine).first.starts_with(kByteOrderMark)) {
+            fail(lines.lineCount(), kMarkFault);
             return;
         }
         // A date line cut off by the end of the text is empty, and fine.

@@ -7,7 +7,9 @@
 // and takes only what a save can write back as it was read:
 //   - A UTF-8 byte-order mark at the very start of the text is skipped; it
 //     is no part of the first name. Lines are numbered from the text's
-//     first line all the same.
+//     first line all the same. A second mark in front of the first record's
+//     first name is a fault: saved at the start of the file, it would be
+//     skipped in turn.
 //   - The book ends at the end of the text or at an empty line where a
 //     record's first line is due; a final line end never makes an entry.
 //     Only empty lines may follow that empty line: a line with anything on

@@ -207,6 +207,9 @@ std::vector<Refused> refusedCases() {
         {"a_record_missing_its_date", withoutLine(ann, 2) + bob, "line 2: " + kDateFault},
         {"a_fault_after_many_records", records({kBob, kCarl, kAnn, kBob}) + "Ann Lee\n1 2 3 4\n",
          "line 34: " + kDateFault},
+        // Saved first, the name would lose its mark to the next load.
+        {"a_second_byte_order_mark_before_the_first_name", "\xEF\xBB\xBF\xEF\xBB\xBF" + ann,
+         "line 1: a name must not begin with a byte-order mark"},
         // The signature's CR LF is a line end: "\x89PNG" is a one-word
         // name and the next line, a Ctrl-Z, no date.
         {"a_picture", aPicture(), "line 2: " + kDateFault},

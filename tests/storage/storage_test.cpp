@@ -234,6 +234,7 @@ std::string annWithDateLine(const std::string& line) {
 constexpr const char* kNameFault = "a name must be one or two words";
 constexpr const char* kDateFault = "a date must be three numbers";
 constexpr const char* kRangeFault = "a date number must be between -2147483648 and 2147483647";
+constexpr const char* kMarkFault = "a name must not begin with a byte-order mark";
 
 // The fault of `data`, and the records found before it.
 struct Faulty {
@@ -288,6 +289,14 @@ TEST(BookRecords, NamesTheFirstFaultAndItsLine) {
          std::string("line 1: ") + kNameFault, 0},
         {"a byte-order mark before blanks is no word", kByteOrderMark + annWithNameLine(" \t"),
          std::string("line 1: ") + kNameFault, 0},
+        // Saved first, such a name would lose its mark at the next load.
+        {"two byte-order marks", kByteOrderMark + kByteOrderMark + kAnn + kBo,
+         std::string("line 1: ") + kMarkFault, 0},
+        {"a byte-order mark on the first first name",
+         annWithNameLine(" " + kByteOrderMark + "Ann Lee"), std::string("line 1: ") + kMarkFault,
+         0},
+        {"a byte-order mark on a last name", annWithNameLine("Ann " + kByteOrderMark + "Lee"), "",
+         1},
     };
     for (const auto& each : cases) {
         const Faulty found = faultOf(each.data);
