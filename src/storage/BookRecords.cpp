@@ -56,44 +56,83 @@ EntrySource::Names namesOf(std::string_view nameLine) {
     return {takeWord(nameLine), first};
 }
 
+// One or two words, as namesOf() takes them apart: the bytes that start a
+// word are counted without a branch per byte, since this runs on every
+// record of the book.
 bool isNameLine(std::string_view line) {
-    const bool hasFirst = !takeWord(line).empty();
-    takeWord(line);  // the last name, if any
-    return hasFirst && takeWord(line).empty();
+    std::size_t words = 0;
+    bool afterBlank = true;
+    for (const char c : line) {
+        const bool blank = isBlankByte(c);
+        words += static_cast<std::size_t>(afterBlank & !blank);
+        afterBlank = blank;
+    }
+    return words - 1 < 2;
 }
 
-// A date line read as the numbers `>> int` reads, with what is wrong with
-// it, if anything.
-struct DateLine {
-    std::int32_t numbers[3] = {0, 0, 0};
-    std::string_view fault;
-};
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-DateLine readDateLine(std::string_view line) {
-    DateLine date;
-    for (std::int32_t& number : date.numbers) {
-        line = withoutBlanks(line);
-        if (line.empty()) {
-            return date;  // the numbers not given stay 0
+// What keeps a date line from being at most three numbers as `>> int`
+// reads them, and blanks: empty when nothing does.
+std::string_view dateFault(std::string_view line) {
+    // No int32 has more than ten digits but for leading zeros, so only a
+    // long run of digits is read for its value.
+    constexpr std::size_t kSafeDigits = 9;
+    std::size_t at = 0;
+    for (int numbers = 0;; ++numbers) {
+        while (at < line.size() && isBlankByte(line[at])) {
+            ++at;
         }
-        const std::optional<std::int32_t> value = scanInt32(line);
-        if (!value) {
-            // Digits that make no int32 are a number out of its range.
-            const std::string_view digits = line.substr(line[0] == '+' || line[0] == '-' ? 1 : 0);
-            const bool hasDigits = !digits.empty() && digits[0] >= '0' && digits[0] <= '9';
-            date.fault = hasDigits ? kDateRangeFault : kDateFault;
-            return date;
+        if (at == line.size()) {
+            return {};
         }
-        if (!line.empty() && !isBlankByte(line[0])) {
-            date.fault = kDateFault;  // "7/4", "1990AD"
-            return date;
+        if (numbers == 3) {
+            return kDateFault;  // a fourth number, or anything after the year
         }
-        number = *value;
+        const std::size_t start = at;
+        if (line[at] == '+' || line[at] == '-') {
+            ++at;
+        }
+        const std::size_t digits = at;
+        while (at < line.size() && isDigit(line[at])) {
+            ++at;
+        }
+        if (at == digits) {
+            return kDateFault;  // a word, a '/', a sign alone
+        }
+        if (std::string_view number = line.substr(start, at - start);
+            at - digits > kSafeDigits && !scanInt32(number)) {
+            return kDateRangeFault;
+        }
+        if (at < line.size() && !isBlankByte(line[at])) {
+            return kDateFault;  // "7/4", "1990AD"
+        }
     }
-    if (!withoutBlanks(line).empty()) {
-        date.fault = kDateFault;  // a fourth number, or anything after the year
+}
+
+// The date of a date line that passed the check, whose numbers are known
+// to fit: none can overflow, since every leading part of a number's digits
+// is at most the number. The numbers not given are 0.
+DateType dateOf(std::string_view line) {
+    std::int32_t parts[3] = {0, 0, 0};
+    std::size_t at = 0;
+    for (std::int32_t& part : parts) {
+        while (at < line.size() && isBlankByte(line[at])) {
+            ++at;
+        }
+        if (at == line.size()) {
+            break;
+        }
+        const bool negative = line[at] == '-';
+        at += static_cast<std::size_t>(negative || line[at] == '+');
+        std::int64_t magnitude = 0;
+        while (at < line.size() && isDigit(line[at])) {
+            magnitude = magnitude * 10 + (line[at] - '0');
+            ++at;
+        }
+        part = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
     }
-    return date;
+    return DateType(parts[0], parts[1], parts[2]);
 }
 
 }  // namespace
@@ -127,7 +166,7 @@ BookRecords::BookRecords(std::string_view text) : text_(withoutByteOrderMark(tex
             return;
         }
         // A date line cut off by the end of the text is empty, and fine.
-        if (const std::string_view fault = readDateLine(lines.readLine()).fault; !fault.empty()) {
+        if (const std::string_view fault = dateFault(lines.readLine()); !fault.empty()) {
             fail(lines.lineCount(), fault);
             return;
         }
@@ -166,8 +205,7 @@ void BookRecords::fill(Place place, ExtPersonType& entry) const {
     entry.setLastName(std::string(names.last));
     entry.setAddress(
         AddressType(std::string(street), std::string(city), std::string(state), std::string(zip)));
-    const DateLine birth = readDateLine(date);
-    entry.setBirthDate(DateType(birth.numbers[0], birth.numbers[1], birth.numbers[2]));
+    entry.setBirthDate(dateOf(date));
     entry.setPhoneNumber(std::string(phoneNumber));
     entry.setStatus(std::string(status));
 }
