@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Load, DataFile, testing::ValuesIn(loadCases()),
 // A data file the next save could not write back as it was read.
 struct Refused {
     std::string name;
-    std::string data;    // data.txt, every byte
+    std::string data;    // data.txt, as the platform's text file
     std::string reason;  // after "Error: Could not load data.txt: "
 };
 
@@ -210,8 +210,9 @@ std::vector<Refused> refusedCases() {
         // Saved first, the name would lose its mark to the next load.
         {"a_second_byte_order_mark_before_the_first_name", "\xEF\xBB\xBF\xEF\xBB\xBF" + ann,
          "line 1: a name must not begin with a byte-order mark"},
-        // The signature's CR LF is a line end: "\x89PNG" is a one-word
-        // name and the next line, a Ctrl-Z, no date.
+        // The signature's CR LF is a line end (CR CR LF on Windows, a CR
+        // more at the end of the line): "\x89PNG" is a one-word name and
+        // the next line, a Ctrl-Z, no date.
         {"a_picture", aPicture(), "line 2: " + kDateFault},
     };
 }
@@ -221,13 +222,13 @@ class RefusedDataFile : public testing::TestWithParam<Refused> {};
 TEST_P(RefusedDataFile, IsRefusedAtTheLineAtFaultAndLeftAlone) {
     const Refused& refused = GetParam();
     Sandbox sandbox;
-    sandbox.writeRawData(refused.data);
+    sandbox.writeData(refused.data);
     const RunResult run = sandbox.run(lines({"1", "8"}));
     EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Error: Could not load data.txt: " + refused.reason + "\n");
     ASSERT_TRUE(run.rawData);
-    EXPECT_TRUE(sameBytes(*run.rawData, refused.data));
+    EXPECT_TRUE(sameBytes(*run.rawData, platformText(refused.data)));
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
 }
 
