@@ -1,46 +1,39 @@
 // Fuzzes the data file: arbitrary bytes as data.txt, loaded and saved by the
 // address book, then loaded and written once more.
 //
-// What is checked, for every input x:
-//   1. load(x) holds one entry per distinct name key among the records of x,
-//      counted here independently: records are the eight-line groups of
-//      std::getline lines up to the first empty name line, and a name line's
-//      key is its second word, a blank and its first word (a line with no
-//      word at all is its own first name). So the book never has more
-//      entries than x has records.
-//   2. Inserting the records of x one at a time, in file order, gives the
+// What is checked, for every input x, against a reading of x made here
+// with the standard library's own tools (std::getline, >> std::string,
+// >> int) instead of the program's reader:
+//   1. load(x) is refused exactly when x holds a fault, and with the one
+//      line on standard error that names the first fault and its line:
+//      more lines after the empty line that ends the book, a name line not
+//      of one or two words, a date line not of at most three ints and
+//      blanks, or a second byte-order mark in front of the first name.
+//      Lines are those of std::getline after one leading byte-order mark,
+//      each without the CR that may end it.
+//   2. Otherwise load(x) holds one entry per distinct name key among the
+//      records of x, so never more entries than x has records.
+//   3. Inserting the records of x one at a time, in file order, gives the
 //      same tree (the same saved bytes) as load(), which builds it in bulk.
-//   3. save() succeeds and writes whole eight-line records, one per entry.
-//   4. Loading the saved file s = save(load(x)) again gives as many entries,
-//      and writing them gives s again, byte for byte: after one save/load
-//      cycle the file is a fixed point, except as stated below.
+//   4. save() succeeds and writes whole eight-line records, one per entry.
+//   5. Loading the saved file s = save(load(x)) again gives as many
+//      entries, and writing them gives s again, byte for byte, but for one
+//      thing: a text field that ends in a CR (a line of x ending in CR CR
+//      LF) is saved with LF line ends as that CR and a line feed, which the
+//      next load reads as a CR LF line end. Each cycle drops one such CR,
+//      so the second file is s with every CR LF made LF. Names and dates
+//      never end in a CR, so no key and no order changes with it.
 //
-// Where the fixed point cannot hold, and why:
-//   - x itself is not one in general. Loading drops the words of a name line
-//     after the second and the blanks around them (a CR before a CRLF line
-//     end among them), rewrites a date line as three plain numbers (0 for a
-//     missing or unreadable one), completes a record cut off by the end of
-//     the file with empty fields, drops a record whose name key came before,
-//     ignores everything after an empty name line, and the pre-order of the
-//     tree is not the order of x. All of these are settled by one cycle:
-//     a saved name line is "First Last" of single words, or "First " when
-//     the last name is empty, and both read back as the same two names; a
-//     CR is white space to the word split, so no such name holds one, while
-//     the other text fields keep any CR and read back whole; dates are
-//     written in plain decimal and read back as the same numbers.
-//   - A name line with no word at all (only blanks, tabs, CRs, ...) is kept
-//     whole as the first name, and the last name is empty, so it is saved
-//     as that line plus " ", which reads back as a first name one blank
-//     longer. Such an entry grows by one blank on every cycle and is never
-//     a fixed point. Its key grows with it, and where another key extends
-//     the old key by a byte below ' ' (a tab, a CR, a control byte) the two
-//     swap order, so the tree's shape and the record order of the saved file
-//     may change too. What still holds: as many entries, distinct keys stay
-//     distinct, and the second file holds exactly the records of the first,
-//     each blank-only name line lengthened by one blank, in some order.
-#include <algorithm>
+// x itself is not a fixed point in general: loading drops the blanks
+// around the words of a name line, rewrites a date line as three plain
+// numbers (0 for a missing one), drops the CRs of CR LF line ends and a
+// leading byte-order mark, completes a record cut off by the end of the
+// file with empty fields, drops a record whose name key came before, and
+// the pre-order of the tree is not the order of x.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,41 +42,107 @@
 
 #include "FuzzSupport.h"
 #include "records/ExtPersonType.h"
-#include "records/Text.h"
 #include "storage/BookRecords.h"
 
 namespace {
 
 using fuzz::check;
 
-bool isBlankOnly(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), isBlankByte);
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
+// What x must load as: the fault that refuses it ("" for none), and the
+// number of distinct name keys among its records.
+struct Expected {
+    std::string fault;
+    std::size_t entries = 0;
+};
+
+std::string lineFault(std::size_t index, const char* reason) {
+    return "line " + std::to_string(index + 1) + ": " + reason;
 }
 
-// The number of distinct name keys among the records of `bytes`, read
-// without the program's reader.
-std::size_t expectedEntries(std::string_view bytes) {
-    const std::vector<std::string_view> lines = fuzz::splitLines(bytes);
-    std::set<std::string> keys;
-    for (std::size_t at = 0; at < lines.size() && !lines[at].empty(); at += 8) {
-        const std::string_view line = lines[at];
-        std::vector<std::string_view> words;
-        for (std::size_t start = 0; start < line.size();) {
-            std::size_t end = start;
-            while (end < line.size() && !isBlankByte(line[end])) {
-                ++end;
-            }
-            if (end > start) {
-                words.push_back(line.substr(start, end - start));
-            }
-            start = end + 1;
+// Why a date line is not at most three ints and blanks, or nullptr.
+const char* dateFault(const std::string& line) {
+    std::istringstream in(line);
+    for (int number = 0; number < 3; ++number) {
+        in >> std::ws;
+        if (in.eof()) {
+            return nullptr;
         }
-        const std::string_view first = words.empty() ? line : words[0];
-        const std::string_view last = words.size() > 1 ? words[1] : std::string_view();
-        keys.insert(std::string(last).append(" ").append(first));
+        int value = 0;
+        if (!(in >> value)) {
+            // A number out of range is read as the limit it passed.
+            return value != 0 ? "a date number must be between -2147483648 and 2147483647"
+                              : "a date must be three numbers";
+        }
+        if (const int next = in.peek();
+            next != std::char_traits<char>::eof() && !std::isspace(next)) {
+            return "a date must be three numbers";
+        }
     }
-    return keys.size();
+    in >> std::ws;
+    return in.eof() ? nullptr : "a date must be three numbers";
 }
+
+Expected expectedLoad(std::string_view bytes) {
+    if (bytes.starts_with(kMark)) {
+        bytes.remove_prefix(kMark.size());
+    }
+    std::vector<std::string> lines;
+    {
+        std::istringstream in{std::string(bytes)};
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+    }
+    std::set<std::string> keys;
+    for (std::size_t at = 0; at < lines.size(); at += 8) {
+        if (lines[at].empty()) {
+            for (std::size_t after = at + 1; after < lines.size(); ++after) {
+                if (!lines[after].empty()) {
+                    return {"empty line " + std::to_string(at + 1) + " before more records"};
+                }
+            }
+            break;
+        }
+        std::istringstream in(lines[at]);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) {
+            words.push_back(word);
+        }
+        if (words.empty() || words.size() > 2) {
+            return {lineFault(at, "a name must be one or two words")};
+        }
+        if (at == 0 && words[0].starts_with(kMark)) {
+            return {lineFault(at, "a name must not begin with a byte-order mark")};
+        }
+        if (at + 1 < lines.size()) {
+            if (const char* fault = dateFault(lines[at + 1])) {
+                return {lineFault(at + 1, fault)};
+            }
+        }
+        words.resize(2);
+        keys.insert(words[1] + " " + words[0]);
+    }
+    return {"", keys.size()};
+}
+
+// Standard error, caught while an object of this lives.
+class CaughtErrors {
+public:
+    CaughtErrors() : old_(std::cerr.rdbuf(caught_.rdbuf())) {}
+    ~CaughtErrors() { std::cerr.rdbuf(old_); }
+    CaughtErrors(const CaughtErrors&) = delete;
+    CaughtErrors& operator=(const CaughtErrors&) = delete;
+    std::string text() const { return caught_.str(); }
+
+private:
+    std::ostringstream caught_;
+    std::streambuf* old_;
+};
 
 // The records of `bytes` as the program's reader gives them, in file order.
 std::vector<ExtPersonType> readRecords(std::string_view bytes) {
@@ -117,18 +176,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string path = fuzz::workDir() + "/data.txt";
     fuzz::writeFile(path, input);
+    const Expected expected = expectedLoad(input);
 
     std::istringstream noInput;
     std::ostringstream noOutput;
     fuzz::Book book(noInput, noOutput, path);
-    if (!book.load()) {
-        // More lines after the empty line that ends the book: refused, and
-        // the file must not be saved over (the e2e and unit tests show the
-        // rule); standard error has said so.
+    bool loaded = false;
+    std::string errors;
+    {
+        const CaughtErrors caught;
+        loaded = book.load();
+        errors = caught.text();
+    }
+    if (!expected.fault.empty()) {
+        check(!loaded, "load() takes a file with a fault");
+        check(errors == "Error: Could not load " + path + ": " + expected.fault + "\n",
+              "load() names another fault than the first one, or another line");
+        check(fuzz::readFile(path) == input, "a refused load changed the file");
         return 0;
     }
+    check(loaded && errors.empty(), "load() refuses a file without a fault");
     const std::size_t entries = fuzz::countEntries(book.top());
-    check(entries == expectedEntries(input),
+    check(entries == expected.entries,
           "load() does not hold one entry per distinct name key of the file");
 
     check(book.save(), "save() failed");
@@ -144,29 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "inserting the records one at a time builds another tree than load()");
 
     fuzz::Book again(noInput, noOutput, path);
-    again.load();
+    check(again.load(), "the saved file does not load");
     check(fuzz::countEntries(again.top()) == entries,
           "reloading the saved file gives another number of entries");
-    const std::string resaved = fuzz::recordsOf(again.top());
-
-    bool blankOnlyName = false;
-    std::vector<std::string> grown = savedList;
-    for (std::string& record : grown) {
-        const std::size_t nameEnd = record.find('\n');
-        if (isBlankOnly(std::string_view(record).substr(0, nameEnd))) {
-            blankOnlyName = true;
-            record.insert(nameEnd, " ");
-        }
+    std::string lineFeedsOnly = saved;
+    for (std::size_t at = 0; (at = lineFeedsOnly.find("\r\n", at)) != std::string::npos;) {
+        lineFeedsOnly.erase(at, 1);
     }
-    if (!blankOnlyName) {
-        check(resaved == saved, "a saved file is not saved again to the same bytes");
-    } else {
-        std::vector<std::string> resavedList = savedRecords(resaved);
-        std::sort(grown.begin(), grown.end());
-        std::sort(resavedList.begin(), resavedList.end());
-        check(resavedList == grown,
-              "a saved file with blank-only names is not saved again to the same records, "
-              "those names one blank longer");
-    }
+    check(fuzz::recordsOf(again.top()) == lineFeedsOnly,
+          "a saved file is not saved again to the same bytes, its CR LFs made LF");
     return 0;
 }

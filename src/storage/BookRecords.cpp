@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records/AddressType.h"
+#include "records/DateType.h"
 #include "records/Text.h"
 #include "storage/LineReader.h"
 
@@ -13,54 +14,172 @@ namespace {
 
 constexpr int kLinesPerRecord = 8;
 
-// Takes the next white-space separated word off the front of `text`;
-// empty when none is left.
-std::string_view takeWord(std::string_view& text) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::string_view kNameFault = "a name must be one or two words";
+constexpr std::string_view kDateFault = "a date must be three numbers";
+constexpr std::string_view kDateRangeFault =
+    "a date number must be between -2147483648 and 2147483647";
+constexpr std::string_view kMarkFault = "a name must not begin with a byte-order mark";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return text;
+}
+
+std::string_view withoutBlanks(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && isBlankByte(text[start])) {
         ++start;
     }
-    std::size_t end = start;
+    return text.substr(start);
+}
+
+// Takes the next white-space separated word off the front of `text`;
+// empty when none is left.
+std::string_view takeWord(std::string_view& text) {
+    text = withoutBlanks(text);
+    std::size_t end = 0;
     while (end < text.size() && !isBlankByte(text[end])) {
         ++end;
     }
-    const std::string_view word = text.substr(start, end - start);
+    const std::string_view word = text.substr(0, end);
     text.remove_prefix(end);
     return word;
 }
 
+// Of a name line that passed the check.
 EntrySource::Names namesOf(std::string_view nameLine) {
-    std::string_view rest = nameLine;
-    if (const std::string_view first = takeWord(rest); !first.empty()) {
-        return {takeWord(rest), first};
+    const std::string_view first = takeWord(nameLine);
+    return {takeWord(nameLine), first};
+}
+
+// One or two words, as namesOf() takes them apart: the bytes that start a
+// word are counted without a branch per byte, since this runs on every
+// record of the book.
+bool isNameLine(std::string_view line) {
+    std::size_t words = 0;
+    bool afterBlank = true;
+    for (const char c : line) {
+        const bool blank = isBlankByte(c);
+        words += static_cast<std::size_t>(afterBlank & !blank);
+        afterBlank = blank;
     }
-    return {{}, nameLine};
+    return words - 1 < 2;
+}
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What keeps a date line from being at most three numbers as `>> int`
+// reads them, and blanks: empty when nothing does.
+std::string_view dateFault(std::string_view line) {
+    // No int32 has more than ten digits but for leading zeros, so only a
+    // long run of digits is read for its value.
+    constexpr std::size_t kSafeDigits = 9;
+    std::size_t at = 0;
+    for (int numbers = 0;; ++numbers) {
+        while (at < line.size() && isBlankByte(line[at])) {
+            ++at;
+        }
+        if (at == line.size()) {
+            return {};
+        }
+        if (numbers == 3) {
+            return kDateFault;  // a fourth number, or anything after the year
+        }
+        const std::size_t start = at;
+        if (line[at] == '+' || line[at] == '-') {
+            ++at;
+        }
+        const std::size_t digits = at;
+        while (at < line.size() && isDigit(line[at])) {
+            ++at;
+        }
+        if (at == digits) {
+            return kDateFault;  // a word, a '/', a sign alone
+        }
+        if (std::string_view number = line.substr(start, at - start);
+            at - digits > kSafeDigits && !scanInt32(number)) {
+            return kDateRangeFault;
+        }
+        if (at < line.size() && !isBlankByte(line[at])) {
+            return kDateFault;  // "7/4", "1990AD"
+        }
+    }
+}
+
+// The date of a date line that passed the check, whose numbers are known
+// to fit: none can overflow, since every leading part of a number's digits
+// is at most the number. The numbers not given are 0.
+DateType dateOf(std::string_view line) {
+    std::int32_t parts[3] = {0, 0, 0};
+    std::size_t at = 0;
+    for (std::int32_t& part : parts) {
+        while (at < line.size() && isBlankByte(line[at])) {
+            ++at;
+        }
+        if (at == line.size()) {
+            break;
+        }
+        const bool negative = line[at] == '-';
+        at += static_cast<std::size_t>(negative || line[at] == '+');
+        std::int64_t magnitude = 0;
+        while (at < line.size() && isDigit(line[at])) {
+            magnitude = magnitude * 10 + (line[at] - '0');
+            ++at;
+        }
+        part = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    }
+    return DateType(parts[0], parts[1], parts[2]);
 }
 
 }  // namespace
 
-BookRecords::BookRecords(std::string_view text) : text_(text) {
-    LineReader lines(text);
+BookRecords::BookRecords(std::string_view text) : text_(withoutByteOrderMark(text)) {
+    LineReader lines(text_);
     while (!lines.atEnd()) {
-        const std::size_t start = text.size() - lines.rest().size();
-        if (lines.readLine().empty()) {
+        const std::size_t start = text_.size() - lines.rest().size();
+        const std::string_view nameLine = lines.readLine();
+        if (nameLine.empty()) {
             if (lines.atEnd()) {
                 return;  // the final line end
             }
             const std::size_t emptyLine = lines.lineCount();
             while (!lines.atEnd()) {
                 if (!lines.readLine().empty()) {
-                    strayEmptyLine_ = emptyLine;
+                    fault_ = "empty line " + std::to_string(emptyLine) + " before more records";
                     return;
                 }
             }
             return;
         }
+        if (!isNameLine(nameLine)) {
+            fail(lines.lineCount(), kNameFault);
+            return;
+        }
+        // The first record is saved first: a mark left in front of its
+        // name would be skipped as the file's own at the next load.
+        if (starts_.empty() && namesOf(nameLine).first.starts_with(kByteOrderMark)) {
+            fail(lines.lineCount(), kMarkFault);
+            return;
+        }
+        // A date line cut off by the end of the text is empty, and fine.
+        if (const std::string_view fault = dateFault(lines.readLine()); !fault.empty()) {
+            fail(lines.lineCount(), fault);
+            return;
+        }
         starts_.push_back(start);
-        for (int line = 1; line < kLinesPerRecord; ++line) {
+        for (int line = 2; line < kLinesPerRecord; ++line) {
             lines.readLine();
         }
     }
+}
+
+void BookRecords::fail(std::size_t line, std::string_view reason) {
+    fault_ = "line " + std::to_string(line) + ": ";
+    fault_ += reason;
 }
 
 EntrySource::Names BookRecords::names(Place place) const {
@@ -86,7 +205,7 @@ void BookRecords::fill(Place place, ExtPersonType& entry) const {
     entry.setLastName(std::string(names.last));
     entry.setAddress(
         AddressType(std::string(street), std::string(city), std::string(state), std::string(zip)));
-    entry.setBirthDate(parseDate(date));
+    entry.setBirthDate(dateOf(date));
     entry.setPhoneNumber(std::string(phoneNumber));
     entry.setStatus(std::string(status));
 }
@@ -96,16 +215,4 @@ void BookRecords::prefetch(Place place) const {
     for (Place offset = 0; offset < 192; offset += 64) {
         __builtin_prefetch(text_.data() + std::min<Place>(place + offset, text_.size() - 1));
     }
-}
-
-DateType BookRecords::parseDate(std::string_view line) {
-    std::int32_t parts[3] = {0, 0, 0};
-    for (std::int32_t& part : parts) {
-        const std::optional<std::int32_t> value = scanInt32(line);
-        if (!value) {
-            break;  // this number and those after it stay 0
-        }
-        part = *value;
-    }
-    return DateType(parts[0], parts[1], parts[2]);
 }

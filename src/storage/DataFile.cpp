@@ -1,6 +1,5 @@
 #include "storage/DataFile.h"
 
-#include <cstddef>
 #include <new>
 #include <string>
 
@@ -31,8 +30,8 @@ DataFileResult loadDataFile(const std::string& path, EntryTree& tree) {
             return {read.reason()};
         }
         const BookRecords records(text.text());
-        if (const std::size_t emptyLine = records.strayEmptyLine(); emptyLine != 0) {
-            return {"empty line " + std::to_string(emptyLine) + " before more records"};
+        if (!records.fault().empty()) {
+            return {records.fault()};
         }
         tree.insertAll(records);
     } catch (const std::bad_alloc&) {

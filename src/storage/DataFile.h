@@ -12,8 +12,10 @@
 // book, since the save would then destroy what it did not read: a file
 // that cannot be opened, is not a regular file (opening never waits on a
 // FIFO or device), fails to read before its end, holds more records after
-// the empty line that ends the book, or does not fit in memory is a failed
-// load. Only a missing file is an empty book.
+// the empty line that ends the book, holds a record the save could not
+// write back as it was read (a name line of three words, a date line with
+// a word on it), or does not fit in memory is a failed load. Only a
+// missing file is an empty book.
 #ifndef ADDRESSBOOK_STORAGE_DATAFILE_H
 #define ADDRESSBOOK_STORAGE_DATAFILE_H
 

@@ -1,12 +1,14 @@
 // Splits text held in memory into lines with the semantics of std::getline
-// on a text stream.
+// on a text stream, whichever system wrote the text.
 //
 // A line is every byte up to the next line feed, which is consumed and not
-// part of the line; where text files end lines with CR LF, the carriage
-// return just before the line feed is dropped as well. No other byte is
-// special: a lone carriage return or a Ctrl-Z is part of its line. The
-// last line may lack its line feed. Like a stream, the reader reaches its
-// end only when a read runs into it: after a line that ends in the text's
+// part of the line; a carriage return just before the line feed is dropped
+// as well, so that a book written with CR LF line ends reads the same on
+// every platform. So is a carriage return that ends the text, the rest of
+// a CR LF whose line feed is missing. No other byte is special: a lone
+// carriage return inside a line or a Ctrl-Z is part of its line. The last
+// line may lack its line feed. Like a stream, the reader reaches its end
+// only when a read runs into it: after a line that ends in the text's
 // final line feed, atEnd() is still false, and the next readLine() finds
 // nothing.
 //
@@ -18,8 +20,6 @@
 #include <cstddef>
 #include <string_view>
 #include <utility>
-
-#include "platform/LineEnd.h"
 
 class LineReader {
 public:
@@ -33,13 +33,15 @@ public:
         }
         ++lineCount_;
         const std::size_t lineFeed = rest_.find('\n');
+        std::string_view line;
         if (lineFeed == std::string_view::npos) {
             atEnd_ = true;
-            return std::exchange(rest_, {});
+            line = std::exchange(rest_, {});
+        } else {
+            line = rest_.substr(0, lineFeed);
+            rest_.remove_prefix(lineFeed + 1);
         }
-        std::string_view line = rest_.substr(0, lineFeed);
-        rest_.remove_prefix(lineFeed + 1);
-        if (kLineEndHasCarriageReturn && !line.empty() && line.back() == '\r') {
+        if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         return line;

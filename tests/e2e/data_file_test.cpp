@@ -1,7 +1,10 @@
 // Reading data.txt at start: each case is a data file, the book the program
-// must show for it (option 1) and the file it must save back (option 8).
+// must show for it (option 1) and the file it must save back (option 8), or
+// the line at fault for which the program refuses it and leaves it alone.
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 namespace e2e {
 
 using namespace dialogue;
+using namespace std::literals;
 
 namespace {
 
@@ -27,6 +31,7 @@ void PrintTo(const Load& value, std::ostream* out) { *out << value.name; }
 const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
                  7,     4,     1990,       "555-0101", "friend"};
 const Entry kBob = person("Bob", "Moe");
+const Entry kCarl = person("Carl", "Abe");
 
 // kAnn's record with its second line replaced by `dateLine`.
 std::string annWithDateLine(const std::string& dateLine) {
@@ -54,10 +59,8 @@ std::vector<Load> loadCases() {
     const std::string bob = record(kBob);
     Entry blanks{"Ann", "Lee", "  Elm Road  ", " Oakdale",   "CA ",     " ",
                  7,     4,     1990,           "\t555-0101", " friend "};
-    Entry crlf{"Ann", "Lee", "Elm Road\r", "Oakdale\r",  "CA\r",    "987\r",
-               7,     4,     1990,         "555-0101\r", "friend\r"};
-    Entry crlfOneWord = crlf;
-    crlfOneWord.last = "";
+    Entry bytes{"Ann", "Lee",  "\x01\xff\xc3\xa9", "\x1b[31m", "C\x1a", "\0"s, 7, 4,
+                1990,  "\x7f", "\xef\xbb\xbf"};
     Entry empties{"Ann", "Lee", "", "", "", "", 1, 2, 3, "", ""};
     Entry cutAfterStreet{"Ann", "Lee", "Elm Road", "", "", "", 7, 4, 1990, "", ""};
     Entry bobCut{"Bob", "Moe", "", "", "", "", 1, 2, 0, "", ""};
@@ -94,67 +97,40 @@ std::vector<Load> loadCases() {
          "Ann\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n",
          {annNamed("Ann", "")},
          record(annNamed("Ann", ""))},
-        {"name_line_of_blanks",
-         "   \n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n",
-         {annNamed("   ", "")},
-         record(annNamed("   ", ""))},
-        {"extra_words_on_the_name_line",
-         "Ann Lee Jr III\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n",
-         {kAnn},
-         ann},
         {"runs_of_white_space_on_the_name_line",
          " \t Ann \v\f Lee \t\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n",
          {kAnn},
          ann},
         {"date_with_leading_zeros_and_blanks", annWithDateLine("07  04 1990"), {kAnn}, ann},
         {"date_with_blanks_around", annWithDateLine(" \t7 4 1990 "), {kAnn}, ann},
-        {"date_with_signs_and_trailing_text",
-         annWithDateLine("-7 +4 1990 AD 5"),
+        {"date_with_signs",
+         annWithDateLine("-7 +4 +1990"),
          {annBorn(-7, 4, 1990)},
          annWithDateLine("-7 4 1990")},
         {"date_at_the_int32_limits",
          annWithDateLine("2147483647 -2147483648 0"),
          {annBorn(2147483647, -2147483647 - 1, 0)},
          annWithDateLine("2147483647 -2147483648 0")},
-        {"date_word_in_the_middle",
-         annWithDateLine("7 x 1990"),
-         {annBorn(7, 0, 0)},
-         annWithDateLine("7 0 0")},
-        {"date_word_first",
-         annWithDateLine("July 4 1990"),
+        {"date_line_empty", annWithDateLine(""), {annBorn(0, 0, 0)}, annWithDateLine("0 0 0")},
+        {"date_line_of_blanks",
+         annWithDateLine(" \t "),
          {annBorn(0, 0, 0)},
          annWithDateLine("0 0 0")},
-        {"date_line_empty", annWithDateLine(""), {annBorn(0, 0, 0)}, annWithDateLine("0 0 0")},
         {"date_line_short", annWithDateLine("7 4"), {annBorn(7, 4, 0)}, annWithDateLine("7 4 0")},
-        {"date_out_of_range",
-         annWithDateLine("7 2147483648 1990"),
-         {annBorn(7, 0, 0)},
-         annWithDateLine("7 0 0")},
-        {"date_with_commas",
-         annWithDateLine("7,4,1990"),
-         {annBorn(7, 0, 0)},
-         annWithDateLine("7 0 0")},
-        {"date_sign_without_digit",
-         annWithDateLine("7 - 4 1990"),
+        {"date_line_of_one_number",
+         annWithDateLine("7"),
          {annBorn(7, 0, 0)},
          annWithDateLine("7 0 0")},
         {"blanks_in_text_lines_are_kept",
          "Ann Lee\n7 4 1990\n  Elm Road  \n Oakdale\nCA \n \n\t555-0101\n friend \n",
          {blanks},
          record(blanks)},
-        // CR LF line ends: the CR ends a word on the name line and is blank
-        // space after the date, but stays part of every text line.
-        {"crlf_line_ends",
-         "Ann Lee\r\n7 4 1990\r\nElm Road\r\nOakdale\r\nCA\r\n987\r\n555-0101\r\nfriend\r\n",
-         {crlf},
-         record(crlf)},
-        {"crlf_after_a_one_word_name",
-         "Ann\r\n7 4 1990\r\nElm Road\r\nOakdale\r\nCA\r\n987\r\n555-0101\r\nfriend\r\n",
-         {crlfOneWord},
-         record(crlfOneWord)},
+        {"any_bytes_in_text_lines",
+         "Ann Lee\n7 4 1990\n\x01\xff\xc3\xa9\n\x1b[31m\nC\x1a\n\0\n\x7f\n\xef\xbb\xbf\n"s,
+         {bytes},
+         record(bytes)},
     };
 }
-
 class DataFile : public testing::TestWithParam<Load> {};
 
 TEST_P(DataFile, LoadsAsTheBookAndSavesItBack) {
@@ -167,6 +143,99 @@ TEST_P(DataFile, LoadsAsTheBookAndSavesItBack) {
 
 INSTANTIATE_TEST_SUITE_P(Load, DataFile, testing::ValuesIn(loadCases()),
                          [](const testing::TestParamInfo<Load>& info) { return info.param.name; });
+
+// A data file the next save could not write back as it was read.
+struct Refused {
+    std::string name;
+    std::string data;    // data.txt, as the platform's text file
+    std::string reason;  // after "Error: Could not load data.txt: "
+};
+
+void PrintTo(const Refused& value, std::ostream* out) { *out << value.name; }
+
+const std::string kNameFault = "a name must be one or two words";
+const std::string kDateFault = "a date must be three numbers";
+const std::string kRangeFault = "a date number must be between -2147483648 and 2147483647";
+
+// kAnn's record with its first line replaced by `nameLine`.
+std::string annWithNameLine(const std::string& nameLine) {
+    return nameLine + "\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
+}
+
+// `text` without its line number `line` (1-based).
+std::string withoutLine(const std::string& text, int line) {
+    std::size_t start = 0;
+    for (int at = 1; at < line; ++at) {
+        start = text.find('\n', start) + 1;
+    }
+    return text.substr(0, start) + text.substr(text.find('\n', start) + 1);
+}
+
+// 3 KB of a PNG picture: its signature and header chunk, then bytes of any
+// kind, line feeds and blanks among them, the same on every run.
+std::string aPicture() {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0"s);
+    std::mt19937 random(2024);
+    while (bytes.size() < 3072) {
+        bytes += static_cast<char>(random() >> 24);
+    }
+    return bytes;
+}
+
+std::vector<Refused> refusedCases() {
+    const std::string ann = record(kAnn);
+    const std::string bob = record(kBob);
+    return {
+        {"three_words_on_the_name_line", annWithNameLine("Mary Ann Lee"), "line 1: " + kNameFault},
+        {"a_third_word_after_a_tab", bob + annWithNameLine("Ann\tLee\tJr"),
+         "line 9: " + kNameFault},
+        {"a_name_line_of_blanks", bob + annWithNameLine(" \t "), "line 9: " + kNameFault},
+        {"date_as_listed", annWithDateLine("7/4/1990"), "line 2: " + kDateFault},
+        {"date_word_first", annWithDateLine("July 4 1990"), "line 2: " + kDateFault},
+        {"date_word_in_the_middle", annWithDateLine("7 x 1990"), "line 2: " + kDateFault},
+        {"date_with_trailing_text", bob + annWithDateLine("7 4 1990 AD"), "line 10: " + kDateFault},
+        {"date_with_a_fourth_number", annWithDateLine("7 4 1990 5"), "line 2: " + kDateFault},
+        {"date_with_commas", annWithDateLine("7,4,1990"), "line 2: " + kDateFault},
+        {"date_sign_without_digit", annWithDateLine("7 - 4 1990"), "line 2: " + kDateFault},
+        {"date_out_of_range", annWithDateLine("7 2147483648 1990"), "line 2: " + kRangeFault},
+        {"date_far_below_the_range", annWithDateLine("-99999999999 4 1990"),
+         "line 2: " + kRangeFault},
+        // A line missing shifts the lines after it into the wrong fields;
+        // the shift shows where a name or a date cannot be what it is.
+        {"a_record_missing_its_status", withoutLine(ann, 8) + bob + record(kCarl),
+         "line 9: " + kNameFault},
+        {"a_record_missing_its_date", withoutLine(ann, 2) + bob, "line 2: " + kDateFault},
+        {"a_fault_after_many_records", records({kBob, kCarl, kAnn, kBob}) + "Ann Lee\n1 2 3 4\n",
+         "line 34: " + kDateFault},
+        // Saved first, the name would lose its mark to the next load.
+        {"a_second_byte_order_mark_before_the_first_name", "\xEF\xBB\xBF\xEF\xBB\xBF" + ann,
+         "line 1: a name must not begin with a byte-order mark"},
+        // The signature's CR LF is a line end (CR CR LF on Windows, a CR
+        // more at the end of the line): "\x89PNG" is a one-word name and
+        // the next line, a Ctrl-Z, no date.
+        {"a_picture", aPicture(), "line 2: " + kDateFault},
+    };
+}
+
+class RefusedDataFile : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedDataFile, IsRefusedAtTheLineAtFaultAndLeftAlone) {
+    const Refused& refused = GetParam();
+    Sandbox sandbox;
+    sandbox.writeData(refused.data);
+    const RunResult run = sandbox.run(lines({"1", "8"}));
+    EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Could not load data.txt: " + refused.reason + "\n");
+    ASSERT_TRUE(run.rawData);
+    EXPECT_TRUE(sameBytes(*run.rawData, platformText(refused.data)));
+    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, RefusedDataFile, testing::ValuesIn(refusedCases()),
+                         [](const testing::TestParamInfo<Refused>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -1,7 +1,9 @@
-// The data file as the platform's text file: its line ends are the
-// platform's (CR LF on Windows) whatever ends the lines of the book that was
-// loaded, and no byte other than the line feed ends anything.
+// The data file as the platform's text file: a book is read alike whether
+// its lines end in LF or CR LF, with or without a UTF-8 byte-order mark in
+// front, and saved with the platform's line ends (CR LF on Windows) and no
+// mark; no byte other than the line feed and the CR before it ends a line.
 #include <string>
+#include <string_view>
 
 #include "dialogue.h"
 #include "harness.h"
@@ -15,6 +17,23 @@ namespace {
 const Entry kAnn{"Ann", "Lee", "Elm\x1aRoad", "Oak\rdale", "CA",    "987",
                  7,     4,     1990,          "555\x1a",   "friend"};
 const Entry kBob = person("Bob", "Moe");
+const Entry kCarl = person("Carl", "Abe", 3, "foe");
+// A one-word name line: the CR LF ends the line, not the first name.
+const Entry kCy = person("Cy", "");
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+// `text` with every line feed as CR LF, as Notepad writes it.
+std::string withCrLf(std::string_view text) {
+    std::string bytes;
+    for (const char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
 
 TEST(LineEnds, ABookWithLineFeedsOnlyLoadsAndIsSavedInThePlatformsForm) {
     // A book copied from Linux onto Windows; on Linux, its own form.
@@ -24,6 +43,58 @@ TEST(LineEnds, ABookWithLineFeedsOnlyLoadsAndIsSavedInThePlatformsForm) {
     EXPECT_TRUE(cleanRun(run));
     EXPECT_EQ(run.out, session(menu() + blocks({kAnn, kBob}) + menu()));
     EXPECT_EQ(run.rawData, platformText(records({kBob, kAnn})));
+}
+
+TEST(LineEnds, ABookWithCrLfLineEndsLoadsItsTextAndIsSavedInThePlatformsForm) {
+    // A book from Windows on Linux; on Windows, its own form. No field
+    // keeps a CR: the listings show none, and a status is found as typed.
+    Sandbox sandbox;
+    sandbox.writeRawData(withCrLf(records({kCarl, kCy, kBob})));
+    const RunResult run = sandbox.run(lines({"1", "5", "friend", "3", "Abe", "8"}));
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out,
+              session(menu() + blocks({kCy, kCarl, kBob}) + menu() + kStatusPrompt +
+                      blocks({kCy, kBob}) + menu() + kLastnamePrompt + block(kCarl) + menu()));
+    EXPECT_EQ(run.rawData, platformText(records({kCarl, kCy, kBob})));
+}
+
+TEST(LineEnds, AByteOrderMarkIsNoPartOfTheFirstNameAndIsNotSaved) {
+    // Its entry can be found and deleted by its name.
+    for (const bool crLf : {false, true}) {
+        SCOPED_TRACE(crLf ? "CR LF" : "LF");
+        const std::string book = records({kAnn, kBob});
+        Sandbox sandbox;
+        sandbox.writeRawData(kByteOrderMark + (crLf ? withCrLf(book) : book));
+        const RunResult run = sandbox.run(lines({"3", "Lee", "7", "Lee", "Ann", "1", "8"}));
+        EXPECT_TRUE(cleanRun(run));
+        EXPECT_EQ(run.out,
+                  session(menu() + kLastnamePrompt + block(kAnn) + menu() + kLastNamePrompt +
+                          kFirstNamePrompt + menu() + block(kBob) + menu()));
+        EXPECT_EQ(run.rawData, platformText(record(kBob)));
+    }
+}
+
+TEST(LineEnds, AByteOrderMarkAloneIsAnEmptyBook) {
+    Sandbox sandbox;
+    sandbox.writeRawData(kByteOrderMark + "\r\n");
+    const RunResult run = sandbox.run(lines({"1", "8"}));
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, session(menu() + menu()));
+    EXPECT_EQ(run.rawData, "");
+}
+
+TEST(LineEnds, LinesAreCountedAsAnEditorShowsThem) {
+    // Through the mark, the CR LF line ends and a lone CR, which ends no
+    // line: the fault is on the tenth line.
+    Sandbox sandbox;
+    const std::string data =
+        kByteOrderMark + withCrLf(record(kAnn)) + "Bob Moe\r\n7 4\r1990 AD\r\n";
+    sandbox.writeRawData(data);
+    const RunResult run = sandbox.run(lines({"8"}));
+    EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Could not load data.txt: line 10: a date must be three numbers\n");
+    EXPECT_EQ(run.rawData, data);
 }
 
 TEST(LineEnds, ACtrlZByteInAFieldIsDataAndTheRecordsAfterItLoad) {

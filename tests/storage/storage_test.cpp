@@ -51,6 +51,19 @@ std::vector<Read> getlineReads(const std::string& data) {
     }
 }
 
+// What the reader must give for `data`: the lines of std::getline, each
+// without the one carriage return that may end it, that of a CR LF line end
+// or one that ends the text.
+std::vector<Read> expectedReads(const std::string& data) {
+    std::vector<Read> reads = getlineReads(data);
+    for (Read& read : reads) {
+        if (!read.line.empty() && read.line.back() == '\r') {
+            read.line.pop_back();
+        }
+    }
+    return reads;
+}
+
 std::vector<Read> lineReaderReads(std::string_view text, std::size_t count) {
     LineReader lines(text);
     std::vector<Read> reads;
@@ -61,35 +74,64 @@ std::vector<Read> lineReaderReads(std::string_view text, std::size_t count) {
     return reads;
 }
 
-TEST(LineReader, SplitsAsGetlineDoes) {
+// `text` with every line feed as CR LF.
+std::string withCrLf(std::string_view text) {
+    std::string bytes;
+    for (const char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
+
+TEST(LineReader, SplitsAsGetlineDoesWithEitherLineEnd) {
     const std::string inputs[] = {
-        "",       "\n",         "\n\n", "a",          "a\n",         "a\nb",
-        "a\nb\n", "a\n\nb\n\n", "\r\n", "a\r\nb\r\n", "a\0b\n\0\n"s, "  blanks at both ends  \n",
+        "",     "\n",     "\n\n",       "a",           "a\n",
+        "a\nb", "a\nb\n", "a\n\nb\n\n", "a\0b\n\0\n"s, "  blanks at both ends  \n",
     };
     for (const std::string& input : inputs) {
         std::vector<Read> expected = getlineReads(input);
         // Once at the end, the reader stays there.
         expected.push_back({"", true});
         expected.push_back({"", true});
-        // The bytes a text file of the platform holds for these lines.
-        EXPECT_EQ(lineReaderReads(platformText(input), expected.size()), expected)
+        EXPECT_EQ(lineReaderReads(input, expected.size()), expected)
             << "input of " << input.size() << " bytes";
+        // The same lines from a book written on Windows, on every platform.
+        EXPECT_EQ(lineReaderReads(withCrLf(input), expected.size()), expected)
+            << "input of " << input.size() << " bytes, with CR LF";
+    }
+}
+
+TEST(LineReader, DropsOnlyTheCarriageReturnThatEndsALine) {
+    const std::string inputs[] = {
+        "\r",      "\r\n",    "a\r",       "a\r\nb\r",     "a\rb\n",   "\ra\n",
+        "a\r\r\n", "a\r\r\r", "a\r\n\r\n", "a\n\r\nb\r\n", "\r\r\n\n",
+    };
+    for (const std::string& input : inputs) {
+        std::vector<Read> expected = expectedReads(input);
+        expected.push_back({"", true});
+        EXPECT_EQ(lineReaderReads(input, expected.size()), expected)
+            << "input \"" << testing::PrintToString(input) << '"';
     }
 }
 
 TEST(LineReader, RandomInputs) {
     std::mt19937 random(17);
-    std::uniform_int_distribution<int> byte(0, 5);
+    std::uniform_int_distribution<int> byte(0, 6);
     std::uniform_int_distribution<std::size_t> length(0, 40);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         std::string input;
         for (std::size_t size = length(random); size > 0; --size) {
             const int pick = byte(random);
-            input.push_back(pick < 2 ? '\n' : pick == 2 ? '\0' : static_cast<char>('a' + pick));
+            input.push_back(pick < 2    ? '\n'
+                            : pick == 2 ? '\0'
+                            : pick == 3 ? '\r'
+                                        : static_cast<char>('a' + pick));
         }
-        const std::vector<Read> expected = getlineReads(input);
-        ASSERT_EQ(lineReaderReads(platformText(input), expected.size()), expected)
-            << "round " << round;
+        const std::vector<Read> expected = expectedReads(input);
+        ASSERT_EQ(lineReaderReads(input, expected.size()), expected) << "round " << round;
     }
 }
 
@@ -102,12 +144,12 @@ std::string fieldsOf(const ExtPersonType& entry) {
            entry.getStatus();
 }
 
-// The records of `data` as written in a text file of the platform, each
-// filled into a default entry, and each record's names as names() gives
-// them, which must be the entry's own.
-std::vector<std::string> recordsIn(const std::string& data) {
-    const std::string text = platformText(data);
+// The records of `text`, each filled into a default entry, and each
+// record's names as names() gives them, which must be the entry's own. The
+// text must hold no fault.
+std::vector<std::string> recordsOfText(const std::string& text) {
     const BookRecords book(text);
+    EXPECT_EQ(book.fault(), "");
     std::vector<std::string> records;
     for (const EntrySource::Place place : book.places()) {
         ExtPersonType entry;
@@ -120,10 +162,16 @@ std::vector<std::string> recordsIn(const std::string& data) {
     return records;
 }
 
+// The records of `data` as written in a text file of the platform.
+std::vector<std::string> recordsIn(const std::string& data) {
+    return recordsOfText(platformText(data));
+}
+
 const std::string kAnn = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
 const std::string kAnnFields = "Ann|Lee|7/4/1990|Elm Road|Oakdale|CA|987|555-0101|friend";
 const std::string kBo = "Bo Fox\n1 2 1980\nOak Lane\nElmtown\nNY\n01234\n555-0202\nfoe\n";
 const std::string kBoFields = "Bo|Fox|1/2/1980|Oak Lane|Elmtown|NY|01234|555-0202|foe";
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Book {
     const char* what;
@@ -141,7 +189,6 @@ TEST(BookRecords, ReadsTheBookUpToItsEnd) {
         {"last line without its line end",
          kAnn + kBo.substr(0, kBo.size() - 1),
          {kAnnFields, kBoFields}},
-        {"an empty line between records", kAnn + "\n" + kBo, {kAnnFields}},
         {"an empty line after the records", kAnn + "\n", {kAnnFields}},
         {"two records of one name", kAnn + kAnn, {kAnnFields, kAnnFields}},
         {"cut after the name line", kAnn + "Bo Fox\n", {kAnnFields, "Bo|Fox|0/0/0||||||"}},
@@ -153,122 +200,239 @@ TEST(BookRecords, ReadsTheBookUpToItsEnd) {
         {"empty lines inside a record are fields",
          "Bo Fox\n\n\n\n\n\n\n\n" + kAnn,
          {"Bo|Fox|0/0/0||||||", kAnnFields}},
+        // Read the same on every platform, as written.
+        {"CR LF line ends", withCrLf(kAnn + kBo), {kAnnFields, kBoFields}},
+        {"CR LF, the last line feed missing",
+         withCrLf(kAnn).substr(0, withCrLf(kAnn).size() - 1),
+         {kAnnFields}},
+        {"LF and CR LF mixed", withCrLf(kAnn) + kBo, {kAnnFields, kBoFields}},
+        {"a byte-order mark before the first record", kByteOrderMark + kAnn, {kAnnFields}},
+        {"a byte-order mark alone", kByteOrderMark, {}},
+        {"a byte-order mark and a line end", kByteOrderMark + "\n", {}},
+        {"a byte-order mark, then CR LF", kByteOrderMark + withCrLf(kAnn), {kAnnFields}},
+        {"a byte-order mark elsewhere is data",
+         kAnn + kByteOrderMark + kBo,
+         {kAnnFields, kByteOrderMark + kBoFields}},
+        {"half a byte-order mark is data", "\xEF\xBB" + kBo, {"\xEF\xBB" + kBoFields}},
     };
     for (const Book& book : books) {
-        EXPECT_EQ(recordsIn(book.data), book.records) << book.what;
+        // A book with its own CRs is taken as written on every platform.
+        const bool asWritten = book.data.find('\r') != std::string::npos;
+        EXPECT_EQ(asWritten ? recordsOfText(book.data) : recordsIn(book.data), book.records)
+            << book.what;
     }
 }
 
-TEST(BookRecords, NamesTheEmptyLineThatEndsTheBookWhenMoreFollows) {
-    // The records read are those above either way; only what follows the
-    // empty line decides whether the book ended as it should.
+// A record's name line replaced by `line`, or its date line.
+std::string annWithNameLine(const std::string& line) {
+    return line + "\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
+}
+std::string annWithDateLine(const std::string& line) {
+    return "Ann Lee\n" + line + "\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
+}
+
+constexpr const char* kNameFault = "a name must be one or two words";
+constexpr const char* kDateFault = "a date must be three numbers";
+constexpr const char* kRangeFault = "a date number must be between -2147483648 and 2147483647";
+constexpr const char* kMarkFault = "a name must not begin with a byte-order mark";
+
+// The fault of `data`, and the records found before it.
+struct Faulty {
+    std::string fault;
+    std::size_t recordsBefore;
+};
+
+Faulty faultOf(const std::string& data) {
+    const std::string text = platformText(data);
+    const BookRecords book(text);
+    return {book.fault(), book.places().size()};
+}
+
+TEST(BookRecords, NamesTheFirstFaultAndItsLine) {
     const struct {
         const char* what;
         std::string data;
-        std::size_t strayLine;  // 0: the book ended as it should
+        std::string fault;  // "": the text is a sound book
+        std::size_t recordsBefore;
     } cases[] = {
-        {"no empty line", kAnn + kBo, 0},
-        {"one trailing empty line", kAnn + "\n", 0},
-        {"many trailing empty lines", kAnn + kBo + "\n\n\n\n", 0},
-        {"only empty lines", "\n\n", 0},
-        {"an empty line between records", kAnn + "\n" + kBo, 9},
-        {"an empty first line", "\n" + kAnn, 1},
-        {"empty lines, then a blank", kAnn + "\n\n \n", 9},
-        {"empty lines, then a last line without its line end", kAnn + kBo + "\n\n\nx", 17},
-        {"empty fields inside a record are no end", "Bo Fox\n\n\n\n\n\n\n\n" + kAnn, 0},
-        {"a record cut short, then an empty line", "Bo Fox\n1 2 3\n", 0},
+        {"no fault", kAnn + kBo, "", 2},
+        {"one trailing empty line", kAnn + "\n", "", 1},
+        {"many trailing empty lines", kAnn + kBo + "\n\n\n\n", "", 2},
+        {"only empty lines", "\n\n", "", 0},
+        {"an empty line between records", kAnn + "\n" + kBo, "empty line 9 before more records", 1},
+        {"an empty first line", "\n" + kAnn, "empty line 1 before more records", 0},
+        {"empty lines, then a blank", kAnn + "\n\n \n", "empty line 9 before more records", 1},
+        {"empty lines, then a last line without its line end", kAnn + kBo + "\n\n\nx",
+         "empty line 17 before more records", 2},
+        {"empty fields inside a record are no end", "Bo Fox\n\n\n\n\n\n\n\n" + kAnn, "", 2},
+        {"a record cut short, then an empty line", "Bo Fox\n1 2 3\n", "", 1},
+        {"a bad name line first", annWithNameLine("Mary Ann Lee") + kBo,
+         std::string("line 1: ") + kNameFault, 0},
+        {"a bad name line in the third record", kAnn + kBo + annWithNameLine("   ") + kBo,
+         std::string("line 17: ") + kNameFault, 2},
+        {"a bad date line", kAnn + annWithDateLine("7/4/1990"),
+         std::string("line 10: ") + kDateFault, 1},
+        {"a date out of range", annWithDateLine("7 4 19900000000"),
+         std::string("line 2: ") + kRangeFault, 0},
+        {"the first of two faults", annWithDateLine("x") + annWithNameLine("a b c"),
+         std::string("line 2: ") + kDateFault, 0},
+        {"a bad name line cut off by the end", kAnn + "a b c", std::string("line 9: ") + kNameFault,
+         1},
+        {"a bad date line cut off by the end", kAnn + "Bo Fox\n7 4 1990 5",
+         std::string("line 10: ") + kDateFault, 1},
+        {"an empty line that ends the book before a fault", kAnn + "\n" + annWithNameLine("a b c"),
+         "empty line 9 before more records", 1},
+        {"a fault in the record of a name seen before",
+         kAnn + kBo + "Ann Lee\n7 4 x\n" + kBo.substr(kBo.find("Oak")),
+         std::string("line 18: ") + kDateFault, 2},
+        {"a byte-order mark is on line 1", kByteOrderMark + annWithNameLine("Mary Ann Lee"),
+         std::string("line 1: ") + kNameFault, 0},
+        {"a byte-order mark before blanks is no word", kByteOrderMark + annWithNameLine(" \t"),
+         std::string("line 1: ") + kNameFault, 0},
+        // Saved first, such a name would lose its mark at the next load.
+        {"two byte-order marks", kByteOrderMark + kByteOrderMark + kAnn + kBo,
+         std::string("line 1: ") + kMarkFault, 0},
+        {"a byte-order mark on the first first name",
+         annWithNameLine(" " + kByteOrderMark + "Ann Lee"), std::string("line 1: ") + kMarkFault,
+         0},
+        {"a byte-order mark on a last name", annWithNameLine("Ann " + kByteOrderMark + "Lee"), "",
+         1},
     };
     for (const auto& each : cases) {
-        EXPECT_EQ(BookRecords(platformText(each.data)).strayEmptyLine(), each.strayLine)
-            << each.what;
+        const Faulty found = faultOf(each.data);
+        EXPECT_EQ(found.fault, each.fault) << each.what;
+        EXPECT_EQ(found.recordsBefore, each.recordsBefore) << each.what;
     }
+}
+
+TEST(BookRecords, NumbersTheLinesOfACrLfBookAsAnEditorDoes) {
+    // Counted by line feeds, whatever ends the lines: a lone CR is no line
+    // end, and a CR LF is one.
+    const std::string data = withCrLf(kAnn) +
+                             "Bo Fox\r\n1 2\r3\r\nOak\rLane\r\nE\r\nN\rY\r\n1\r\n5\r\nf\r\n" +
+                             "Cy Day\r\n1 2 3 4\r\n";
+    EXPECT_EQ(BookRecords(data).fault(), std::string("line 18: ") + kDateFault);
+    EXPECT_EQ(BookRecords(kByteOrderMark + data).fault(), std::string("line 18: ") + kDateFault);
 }
 
 TEST(BookRecords, TakesTheNameLineApartAtWhiteSpace) {
     const struct {
         std::string line;
         std::string first;
-        std::string last;
+        std::string last;  // both empty: the line is at fault
     } cases[] = {
         {"Ann Lee", "Ann", "Lee"},
         {"Ann", "Ann", ""},
-        {"   ", "   ", ""},
-        {"\t \v", "\t \v", ""},
-        {"\r", "\r", ""},
         {"  Ann   Lee  ", "Ann", "Lee"},
-        {"Ann Lee Smith the Third", "Ann", "Lee"},
         {"Ann\tLee\r", "Ann", "Lee"},
+        {"Ann\rLee", "Ann", "Lee"},
         {"\fAnn\vLee", "Ann", "Lee"},
         {" Ann", "Ann", ""},
         {"A\0nn L\0ee"s, "A\0nn"s, "L\0ee"s},
         {"Zo\xc3\xab M\xc3\xbcller", "Zo\xc3\xab", "M\xc3\xbcller"},
+        {"Ann-Marie O'Neil,", "Ann-Marie", "O'Neil,"},
+        {"   ", "", ""},
+        {"\t \v", "", ""},
+        {"\r\r", "", ""},
+        {"Mary Ann Lee", "", ""},
+        {"Ann Lee Smith the Third", "", ""},
+        {"Ann Lee\tJr", "", ""},
+        {" Ann Lee \f x ", "", ""},
     };
     for (const auto& c : cases) {
-        const std::vector<std::string> records = recordsIn(c.line + "\n1 2 3\ns\nc\nt\nz\np\nu\n");
-        ASSERT_EQ(records.size(), 1U) << '"' << c.line << '"';
-        EXPECT_EQ(records[0], c.first + "|" + c.last + "|1/2/3|s|c|t|z|p|u")
-            << '"' << c.line << '"';
+        SCOPED_TRACE("name line \"" + testing::PrintToString(c.line) + "\"");
+        const std::string data = kBo + annWithNameLine(c.line) + kBo;
+        if (c.first.empty()) {
+            const Faulty found = faultOf(data);
+            EXPECT_EQ(found.fault, std::string("line 9: ") + kNameFault);
+            EXPECT_EQ(found.recordsBefore, 1U);
+            continue;
+        }
+        const std::vector<std::string> records = recordsIn(data);
+        ASSERT_EQ(records.size(), 3U);
+        EXPECT_EQ(records[1], c.first + "|" + c.last + "|7/4/1990|Elm Road|Oakdale|CA|987|" +
+                                  "555-0101|friend");
     }
 }
 
-TEST(BookRecords, ReadsTheDateLine) {
+TEST(BookRecords, ReadsTheDateLineAsAtMostThreeNumbers) {
     const struct {
         std::string line;
-        std::int32_t month, day, year;
+        std::string date;  // as listed, or the fault
     } cases[] = {
-        {"7 4 1990", 7, 4, 1990},
-        {"07  04 1990", 7, 4, 1990},
-        {" \t7\t4\v1990\r", 7, 4, 1990},
-        {"+7 -4 +1990", 7, -4, 1990},
-        {"13 0 -5", 13, 0, -5},
-        {"7 4 1990 2000 and more", 7, 4, 1990},
-        {"7 4 1990abc", 7, 4, 1990},
-        {"-2147483648 2147483647 0", -2147483647 - 1, 2147483647, 0},
-        {"", 0, 0, 0},
-        {"   ", 0, 0, 0},
-        {"7", 7, 0, 0},
-        {"7 4", 7, 4, 0},
-        {"7 x 1990", 7, 0, 0},
-        {"x 4 1990", 0, 0, 0},
-        {"7 4 x", 7, 4, 0},
-        {"7abc 4 1990", 7, 0, 0},
-        {"7/4/1990", 7, 0, 0},
-        {"7,4,1990", 7, 0, 0},
-        {"- 7 4 1990", 0, 0, 0},
-        {"7 + 4 1990", 7, 0, 0},
-        {"2147483648 4 1990", 0, 0, 0},
-        {"7 -2147483649 1990", 7, 0, 0},
-        {"7 4 99999999999", 7, 4, 0},
+        {"7 4 1990", "7/4/1990"},
+        {"07  04 1990", "7/4/1990"},
+        {" \t7\t4\v1990\r", "7/4/1990"},
+        {"7\r4\f1990 ", "7/4/1990"},
+        {"+7 -4 +1990", "7/-4/1990"},
+        {"13 0 -5", "13/0/-5"},
+        {"-0 +0 000", "0/0/0"},
+        {"-2147483648 2147483647 0", "-2147483648/2147483647/0"},
+        {"0002147483647 -02147483648 1", "2147483647/-2147483648/1"},
+        // Nothing is lost by a number left out: it reads as 0 and is saved
+        // as 0.
+        {"", "0/0/0"},
+        {"   ", "0/0/0"},
+        {"7", "7/0/0"},
+        {"7 4", "7/4/0"},
+        {"7 4 1990 2000", kDateFault},
+        {"7 4 1990 2000 and more", kDateFault},
+        {"7 4 1990 x", kDateFault},
+        {"7 4 1990abc", kDateFault},
+        {"7 4 1990.", kDateFault},
+        {"7 x 1990", kDateFault},
+        {"x 4 1990", kDateFault},
+        {"July 4 1990", kDateFault},
+        {"7 4 x", kDateFault},
+        {"7abc 4 1990", kDateFault},
+        {"7/4/1990", kDateFault},
+        {"7 / 4", kDateFault},
+        {"7,4,1990", kDateFault},
+        {"1.5 2 3", kDateFault},
+        {"- 7 4 1990", kDateFault},
+        {"7 + 4 1990", kDateFault},
+        {"7 4 +", kDateFault},
+        {"+-7", kDateFault},
+        {"0x7 4 1990", kDateFault},
         {"7\0"
          "4 1990"s,
-         7, 0, 0},
+         kDateFault},
+        {"2147483648 4 1990", kRangeFault},
+        {"7 -2147483649 1990", kRangeFault},
+        {"7 4 99999999999", kRangeFault},
+        {"7 4 +99999999999999999999999999", kRangeFault},
+        {"7 4 99999999999x", kRangeFault},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("date line \"" + c.line + "\"");
-        const DateType date = BookRecords::parseDate(c.line);
-        EXPECT_EQ(date.getMonth(), c.month);
-        EXPECT_EQ(date.getDay(), c.day);
-        EXPECT_EQ(date.getYear(), c.year);
-        // The reader gives the same date, and goes on with the record.
-        const std::vector<std::string> records =
-            recordsIn("Ann Lee\n" + c.line + "\ns\nc\nt\nz\np\nu\n" + kBo);
-        ASSERT_EQ(records.size(), 2U);
-        EXPECT_EQ(records[0],
-                  "Ann|Lee|" + DateType(c.month, c.day, c.year).toString() + "|s|c|t|z|p|u");
-        EXPECT_EQ(records[1], kBoFields);
+        SCOPED_TRACE("date line \"" + testing::PrintToString(c.line) + "\"");
+        // The record after it, and the record before it, are read too.
+        const std::string data = kBo + annWithDateLine(c.line) + kBo;
+        if (c.date.find('/') == std::string::npos) {
+            const Faulty found = faultOf(data);
+            EXPECT_EQ(found.fault, "line 10: " + c.date);
+            EXPECT_EQ(found.recordsBefore, 1U);
+            continue;
+        }
+        const std::vector<std::string> records = recordsIn(data);
+        ASSERT_EQ(records.size(), 3U);
+        EXPECT_EQ(records[1], "Ann|Lee|" + c.date + "|Elm Road|Oakdale|CA|987|555-0101|friend");
+        EXPECT_EQ(records[2], kBoFields);
     }
 }
 
 TEST(BookRecords, TakesTextLinesWhole) {
+    // Blanks at either end stay, and so does a CR that ends no line; the
+    // CR of a CR LF is the line end's.
     const std::string data =
-        "Ann Lee\r\n7 4 1990\r\n  Elm Road  \r\n\tOakdale\t\n CA\n0987 \n"
+        "Ann Lee\r\n7 4 1990\r\n  Elm Road  \r\n\tOak\rdale\t\n CA\r\r\n0987 \n"
         "555\0"
         "0101\n"s
-        "best, friend\r\n";
-    EXPECT_EQ(recordsIn(data),
-              std::vector<std::string>{"Ann|Lee|7/4/1990|  Elm Road  \r|\tOakdale\t| CA|0987 |"
+        "best, friend\r";
+    EXPECT_EQ(recordsOfText(data),
+              std::vector<std::string>{"Ann|Lee|7/4/1990|  Elm Road  |\tOak\rdale\t|"
+                                       " CA\r|0987 |"
                                        "555\0"
-                                       "0101|best, friend\r"s});
+                                       "0101|best, friend"s});
 }
 
 TEST(BookRecords, ReadsLongLinesWhole) {
