@@ -100,8 +100,7 @@ Durability::Durability(std::string directory,
     }
 }
 
-void Durability::rename(std::map<std::string, std::uint64_t>& names,
-                        const Operation& named) const {
+void Durability::rename(std::map<std::string, std::uint64_t>& names, const Operation& named) const {
     const std::string from = named.path.substr(directory_.size() + 1);
     if (named.kind == Operation::Kind::kCreate) {
         names[from] = named.file;
@@ -222,9 +221,8 @@ std::vector<Survivor> Durability::survivors() const {
                     continue;
                 }
                 state.files[name] = afterFate(file.durable, file.pending, fate->second);
-                state.how += std::string("; ") + name + ": " +
-                             std::to_string(file.pending.size()) + " unsynced changes " +
-                             fateName(fate->second);
+                state.how += std::string("; ") + name + ": " + std::to_string(file.pending.size()) +
+                             " unsynced changes " + fateName(fate->second);
             }
             const bool seen = std::any_of(states.begin(), states.end(), [&](const Survivor& s) {
                 return s.files == state.files;

@@ -1,5 +1,7 @@
 // The durability model on a journal written by hand: a save's operations
 // one by one, and after each the states a power cut may leave.
+#include "durability.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "durability.h"
 #include "journal.h"
 
 namespace powerloss {
@@ -42,7 +43,7 @@ std::set<std::string> shown(const std::vector<Survivor>& states) {
             for (char& c : bytes) {
                 c = c == '\0' ? '0' : c;
             }
-            text += (text.empty() ? "" : " ") + name + "=" + bytes;
+            text.append(text.empty() ? "" : " ").append(name).append("=").append(bytes);
         }
         texts.insert(text);
     }
@@ -61,8 +62,9 @@ TEST(PowerLossModel, EachStepOfASaveLeavesWhatTheModelAllows) {
         // Elsewhere: none of the model's business.
         {named(Operation::Kind::kSyncFile, "/other", kOld), {"book=old"}},
         {created, {"book=old", "book=old new="}},
-        {written(0, "abcd"), {"book=old", "book=old new=", "book=old new=abcd",
-                              "book=old new=ab", "book=old new=0000"}},
+        {written(0, "abcd"),
+         {"book=old", "book=old new=", "book=old new=abcd", "book=old new=ab",
+          "book=old new=0000"}},
         {written(4, "efgh"),
          {"book=old", "book=old new=", "book=old new=abcdefgh", "book=old new=abcd",
           "book=old new=00000000"}},
@@ -70,14 +72,14 @@ TEST(PowerLossModel, EachStepOfASaveLeavesWhatTheModelAllows) {
         {named(Operation::Kind::kSyncFile, "/d/new", kNew), {"book=old", "book=old new=abcdefgh"}},
         {renamed, {"book=old", "book=old new=abcdefgh", "book=abcdefgh"}},
         {written(8, "ij"),
-         {"book=old", "book=old new=abcdefgh", "book=old new=abcdefghij",
-          "book=old new=abcdefghi", "book=old new=abcdefgh00", "book=abcdefgh",
-          "book=abcdefghij", "book=abcdefghi", "book=abcdefgh00"}},
+         {"book=old", "book=old new=abcdefgh", "book=old new=abcdefghij", "book=old new=abcdefghi",
+          "book=old new=abcdefgh00", "book=abcdefgh", "book=abcdefghij", "book=abcdefghi",
+          "book=abcdefgh00"}},
         // Syncing another directory makes nothing here durable.
         {named(Operation::Kind::kSyncDirectory, "/e"),
-         {"book=old", "book=old new=abcdefgh", "book=old new=abcdefghij",
-          "book=old new=abcdefghi", "book=old new=abcdefgh00", "book=abcdefgh",
-          "book=abcdefghij", "book=abcdefghi", "book=abcdefgh00"}},
+         {"book=old", "book=old new=abcdefgh", "book=old new=abcdefghij", "book=old new=abcdefghi",
+          "book=old new=abcdefgh00", "book=abcdefgh", "book=abcdefghij", "book=abcdefghi",
+          "book=abcdefgh00"}},
         {named(Operation::Kind::kSyncDirectory, "/d"),
          {"book=abcdefgh", "book=abcdefghij", "book=abcdefghi", "book=abcdefgh00"}},
         {named(Operation::Kind::kSyncFile, "/d/book", kNew), {"book=abcdefghij"}},

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace powerloss {
@@ -28,6 +29,9 @@ struct Layer {
     int backing = -1;
     pid_t unjournaled = -1;  // the test's own process
     Journal journal;
+    // Open directories, by the handle the kernel holds for each.
+    std::map<std::uint64_t, DIR*> directories;
+    std::uint64_t nextDirectory = 0;
 };
 
 Layer& layer() { return *static_cast<Layer*>(fuse_get_context()->private_data); }
@@ -72,9 +76,7 @@ std::uint64_t inodeAt(const char* path) {
 
 int descriptor(const fuse_file_info* file) { return static_cast<int>(file->fh); }
 
-DIR* directory(const fuse_file_info* file) {
-    return reinterpret_cast<DIR*>(static_cast<std::uintptr_t>(file->fh));
-}
+DIR* directory(const fuse_file_info* file) { return layer().directories.at(file->fh); }
 
 void* start(fuse_conn_info*, fuse_config* config) {
     config->direct_io = 1;
@@ -90,9 +92,9 @@ void* start(fuse_conn_info*, fuse_config* config) {
 }
 
 int getAttributes(const char* path, struct stat* info, fuse_file_info* file) {
-    const int done = file != nullptr ? ::fstat(descriptor(file), info)
-                                     : ::fstatat(backing(), relative(path), info,
-                                                 AT_SYMLINK_NOFOLLOW);
+    const int done = file != nullptr
+                         ? ::fstat(descriptor(file), info)
+                         : ::fstatat(backing(), relative(path), info, AT_SYMLINK_NOFOLLOW);
     return done == 0 ? 0 : failure();
 }
 
@@ -259,7 +261,8 @@ int openDirectory(const char* path, fuse_file_info* file) {
         ::close(fd);
         return -error;
     }
-    file->fh = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(stream));
+    file->fh = layer().nextDirectory++;
+    layer().directories[file->fh] = stream;
     return 0;
 }
 
@@ -283,6 +286,7 @@ int readDirectory(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_f
 
 int releaseDirectory(const char*, fuse_file_info* file) {
     ::closedir(directory(file));
+    layer().directories.erase(file->fh);
     return 0;
 }
 
@@ -376,8 +380,8 @@ void serve(fuse_session* session, int control) {
     state.unjournaled = test;
     state.backing = ::open(backingPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (state.backing < 0) {
-        sendText(results, "cannot open the backing directory " + backingPath + ": " +
-                              std::strerror(errno));
+        sendText(results,
+                 "cannot open the backing directory " + backingPath + ": " + std::strerror(errno));
         ::_exit(1);
     }
     char name[] = "forgetful_fs";

@@ -131,7 +131,7 @@ Journal PowerLoss::recordSession(const std::string& oldBook, std::uint64_t& inod
     // beside it; the mount covers both, its files kept in store.
     e2e::Sandbox store;
     e2e::Sandbox sandbox;
-    const std::string backing = store.work();
+    const std::string& backing = store.work();
     const std::string book = backing + std::string(kBookDirectory);
     EXPECT_EQ(::mkdir(book.c_str(), 0755), 0);
     e2e::writeFile(book + "/data.txt", oldBook);
@@ -205,11 +205,13 @@ void PowerLoss::cutEverywhere(int entries, const std::string& label) {
                 wrong = "data.txt came back as neither the old book nor the new one (" +
                         std::to_string(verdict.data.size()) + " bytes)";
             } else if (saved && verdict.data != newBook) {
-                wrong = "data.txt came back as the old book after \"Address book saved.\" was "
-                        "written";
+                wrong =
+                    "data.txt came back as the old book after \"Address book saved.\" was "
+                    "written";
             }
             if (!wrong.empty()) {
-                failures.push_back("cut " + instant + "; " + state.how + ": " + wrong);
+                failures.push_back("cut " + instant);
+                failures.back().append("; ").append(state.how).append(": ").append(wrong);
             }
         }
     }
@@ -219,12 +221,11 @@ void PowerLoss::cutEverywhere(int entries, const std::string& label) {
     EXPECT_NE(output.find(kSaved), std::string::npos)
         << "the journal holds no write of \"Address book saved.\"";
 
-    const std::string summary = label + ": " + std::to_string(journal.size() + 1) +
-                                " cut points (" + std::to_string(bookOperations) +
-                                " operations on the book's directory), " + std::to_string(states) +
-                                " states, " + std::to_string(verdicts.size()) +
-                                " distinct, each given a fresh session; " +
-                                std::to_string(failures.size()) + " failures";
+    const std::string summary =
+        label + ": " + std::to_string(journal.size() + 1) + " cut points (" +
+        std::to_string(bookOperations) + " operations on the book's directory), " +
+        std::to_string(states) + " states, " + std::to_string(verdicts.size()) +
+        " distinct, each given a fresh session; " + std::to_string(failures.size()) + " failures";
     std::cout << summary << std::endl;
     RecordProperty("summary", summary);
     for (std::size_t i = 0; i < failures.size() && i < kShownFailures; ++i) {
