@@ -29,9 +29,9 @@ struct Layer {
     int backing = -1;
     pid_t unjournaled = -1;  // the test's own process
     Journal journal;
-    // Open directories, by the handle the kernel holds for each.
+    // Open directories by descriptor, which is the handle the kernel holds
+    // for each, as for a file.
     std::map<std::uint64_t, DIR*> directories;
-    std::uint64_t nextDirectory = 0;
 };
 
 Layer& layer() { return *static_cast<Layer*>(fuse_get_context()->private_data); }
@@ -261,7 +261,7 @@ int openDirectory(const char* path, fuse_file_info* file) {
         ::close(fd);
         return -error;
     }
-    file->fh = layer().nextDirectory++;
+    file->fh = static_cast<std::uint64_t>(fd);
     layer().directories[file->fh] = stream;
     return 0;
 }
@@ -272,16 +272,19 @@ int readDirectory(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_f
     // once and serves the kernel's pieces of it itself.
     DIR* stream = directory(file);
     ::rewinddir(stream);
-    errno = 0;
-    while (const dirent* entry = ::readdir(stream)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (entry == nullptr) {
+            return errno == 0 ? 0 : failure();
+        }
         struct stat info {};
         info.st_ino = entry->d_ino;
         info.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
         if (fill(buffer, entry->d_name, &info, 0, static_cast<fuse_fill_dir_flags>(0)) != 0) {
-            break;
+            return 0;
         }
     }
-    return errno == 0 ? 0 : failure();
 }
 
 int releaseDirectory(const char*, fuse_file_info* file) {
@@ -291,7 +294,7 @@ int releaseDirectory(const char*, fuse_file_info* file) {
 }
 
 int syncDirectory(const char* path, int, fuse_file_info* file) {
-    if (::fsync(::dirfd(directory(file))) != 0) {
+    if (::fsync(descriptor(file)) != 0) {
         return failure();
     }
     record(operation(Operation::Kind::kSyncDirectory, path));
