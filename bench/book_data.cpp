@@ -10,6 +10,8 @@
 #include "records/AddressType.h"
 #include "records/DateType.h"
 
+using namespace addressbook;
+
 namespace bookdata {
 namespace {
 

@@ -25,6 +25,8 @@
 
 #include "records/ExtPersonType.h"
 
+using namespace addressbook;
+
 namespace bookdata {
 
 enum class Order { Random, Sorted, Reverse };

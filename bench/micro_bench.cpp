@@ -26,9 +26,11 @@
 
 #include "book_data.h"
 #include "console/AddressBook.h"
-#include "storage/BookRecords.h"
+#include "storage/DataFileRecords.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeWalk.h"
+
+using namespace addressbook;
 
 namespace {
 
@@ -181,12 +183,12 @@ void finishCounters(benchmark::State& state, std::uint64_t bytes) {
 
 // ---- Reading and building
 
-// BookRecords alone: the records of the data file found and each filled
+// DataFileRecords alone: the records of the data file found and each filled
 // into an entry that is dropped.
 void BM_ReadRecords(benchmark::State& state) {
     const std::string& text = dataText(sizeOf(state), orderOf(state));
     for (auto _ : state) {
-        const BookRecords records(text);
+        const DataFileRecords records(text);
         std::size_t count = 0;
         for (const EntrySource::Place place : records.places()) {
             ExtPersonType entry;
@@ -201,13 +203,13 @@ void BM_ReadRecords(benchmark::State& state) {
     finishCounters(state, state.iterations() * text.size());
 }
 
-// BookRecords and insertAll over the text in memory: load() without the
+// DataFileRecords and insertAll over the text in memory: load() without the
 // file. Freeing the tree is not timed.
 void BM_LoadFromMemory(benchmark::State& state) {
     const std::string& text = dataText(sizeOf(state), orderOf(state));
     for (auto _ : state) {
         auto tree = std::make_unique<BenchTree>();
-        tree->insertAll(BookRecords(text));
+        tree->insertAll(DataFileRecords(text));
         benchmark::DoNotOptimize(tree->top());
         state.PauseTiming();
         tree.reset();
@@ -254,7 +256,7 @@ void BM_Destroy(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<BenchTree>();
-        tree->insertAll(BookRecords(text));
+        tree->insertAll(DataFileRecords(text));
         state.ResumeTiming();
         tree.reset();
     }
@@ -298,13 +300,13 @@ void BM_PrintByMonth(benchmark::State& state) {
 
 // ---- Writing and saving
 
-// AddressBook::writeSubtree() over the whole book into a discarding stream.
+// EntryTree::writeRecords() over the whole book into a discarding stream.
 void BM_WriteSubtree(benchmark::State& state) {
     const BenchBook& book = loadedBook(sizeOf(state), orderOf(state));
     NullBuf sink;
     std::ostream out(&sink);
     for (auto _ : state) {
-        AddressBook::writeSubtree(book.top(), out);
+        book.writeRecords(out);
     }
     finishCounters(state, sink.bytes());
 }
@@ -350,7 +352,7 @@ const char* placementName(Placement placement) {
 
 std::unique_ptr<BenchTree> loadTree(const std::string& text) {
     auto tree = std::make_unique<BenchTree>();
-    tree->insertAll(BookRecords(text));
+    tree->insertAll(DataFileRecords(text));
     return tree;
 }
 
@@ -463,7 +465,7 @@ void BM_Placed_PrintBreadthFirst(benchmark::State& state) {
 
 void BM_Placed_WriteSubtree(benchmark::State& state) {
     runPlaced(state, [](const BenchTree& tree, std::ostream& out) {
-        AddressBook::writeSubtree(tree.top(), out);
+        tree.writeRecords(out);
     });
 }
 

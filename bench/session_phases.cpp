@@ -7,7 +7,7 @@
 // temporary directory first, so the save never touches it.
 //
 // Prints one line per phase: name, wall seconds, share of the total. After
-// the total, a separate timing of AddressBook::writeSubtree over the book
+// the total, a separate timing of EntryTree::writeRecords over the book
 // into a discarding stream shows how much of the save is the walk and the
 // record formatting rather than the file, fsync and rename.
 #include <stdlib.h>
@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "console/AddressBook.h"
+
+using namespace addressbook;
 
 namespace {
 
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
             NullBuf sink;
             std::ostream out(&sink);
             auto w0 = Clock::now();
-            AddressBook::writeSubtree(book->top(), out);
+            book->writeRecords(out);
             auto w1 = Clock::now();
             writeOnly = seconds(w0, w1);
         }
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
         std::printf("  %-32s %8.3f s %6.1f%%\n", name, time, 100.0 * time / total);
     }
     std::printf("  %-32s %8.3f s\n", "total", total);
-    std::printf("  (writeSubtree alone, to a discarding stream, not in the total: %.3f s)\n",
+    std::printf("  (writeRecords alone, to a discarding stream, not in the total: %.3f s)\n",
                 writeOnly);
     return EXIT_SUCCESS;
 }

@@ -22,6 +22,8 @@
 #include "tree/TreeNode.h"
 #include "tree/TreeWalk.h"
 
+using namespace addressbook;
+
 namespace fuzz {
 
 // A failed check is a finding: say what broke and abort, so that libFuzzer
@@ -86,10 +88,10 @@ inline std::size_t countEntries(const TreeNode* top) {
     return count;
 }
 
-// The bytes the data file would get for the subtree under `top`.
-inline std::string recordsOf(const TreeNode* top) {
+// The bytes the data file would get for `tree`.
+inline std::string recordsOf(const EntryTree& tree) {
     std::ostringstream out;
-    AddressBook::writeSubtree(top, out);
+    tree.writeRecords(out);
     return std::move(out).str();
 }
 

@@ -42,7 +42,9 @@
 
 #include "FuzzSupport.h"
 #include "records/ExtPersonType.h"
-#include "storage/BookRecords.h"
+#include "storage/DataFileRecords.h"
+
+using namespace addressbook;
 
 namespace {
 
@@ -146,7 +148,7 @@ private:
 
 // The records of `bytes` as the program's reader gives them, in file order.
 std::vector<ExtPersonType> readRecords(std::string_view bytes) {
-    const BookRecords reader(bytes);
+    const DataFileRecords reader(bytes);
     std::vector<ExtPersonType> records(reader.places().size());
     for (std::size_t at = 0; at < records.size(); ++at) {
         reader.fill(reader.places()[at], records[at]);
@@ -209,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ExtPersonType& record : readRecords(input)) {
         oneByOne.insert(record);
     }
-    check(fuzz::recordsOf(oneByOne.top()) == saved,
+    check(fuzz::recordsOf(oneByOne) == saved,
           "inserting the records one at a time builds another tree than load()");
 
     fuzz::Book again(noInput, noOutput, path);
@@ -220,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; (at = lineFeedsOnly.find("\r\n", at)) != std::string::npos;) {
         lineFeedsOnly.erase(at, 1);
     }
-    check(fuzz::recordsOf(again.top()) == lineFeedsOnly,
+    check(fuzz::recordsOf(again) == lineFeedsOnly,
           "a saved file is not saved again to the same bytes, its CR LFs made LF");
     return 0;
 }

@@ -25,6 +25,8 @@
 #include "FuzzSupport.h"
 #include "tree/TreeWalk.h"
 
+using namespace addressbook;
+
 namespace {
 
 using fuzz::check;
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(isSearchTree(book.top()), "the book is no longer a search tree");
 
     const std::string saved = fuzz::readFile(path);
-    check(saved == fuzz::recordsOf(book.top()), "the data file does not hold the book");
+    check(saved == fuzz::recordsOf(book), "the data file does not hold the book");
 
     std::istringstream noInput;
     std::ostringstream noOutput;
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; (at = lineFeedsOnly.find("\r\n", at)) != std::string::npos;) {
         lineFeedsOnly.erase(at, 1);
     }
-    check(fuzz::recordsOf(again.top()) == lineFeedsOnly,
+    check(fuzz::recordsOf(again) == lineFeedsOnly,
           "the saved file does not reload to the same book, its CR LFs made LF");
     return 0;
 }

@@ -24,6 +24,8 @@
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
 
+using namespace addressbook;
+
 namespace testing_support {
 
 // An entry whose other fields are derived from its name, so that a block

@@ -6,15 +6,16 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/LineEnd.h"
 #include "platform/Signals.h"
 #include "records/ExtPersonType.h"
 #include "records/Text.h"
-#include "storage/DataFile.h"
+
+namespace addressbook {
 
 AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPath,
                          ConsoleSetup setup)
-    : input_(setup.lines != nullptr ? ConsoleInput(*setup.lines, out) : ConsoleInput(in, out)),
+    : streamLines_(in, out),
+      input_(setup.lines != nullptr ? *setup.lines : streamLines_, out),
       out_(out),
       dataPath_(std::move(dataPath)),
       file_(dataPath_),
@@ -31,7 +32,7 @@ int AddressBook::run() {
         const SessionEnd end = serve();
         if (end == SessionEnd::kInterrupted) {
             out_.flush();
-            std::cerr << interruptedLine() << std::flush;
+            std::cerr << interruptedLine() << std::endl;
             return kInterruptedExitStatus;
         }
         if (save()) {
@@ -46,11 +47,11 @@ int AddressBook::run() {
 }
 
 std::string AddressBook::interruptedLine() const {
-    return "Error: Interrupted: " + dataPath_ + " was not saved" + std::string(kLineEnd);
+    return "Error: Interrupted: " + dataPath_ + " was not saved";
 }
 
 bool AddressBook::load() {
-    const DataFileResult loaded = file_.load(*this);
+    const Status loaded = file_.load(*this);
     if (!loaded.ok()) {
         reportFailure("load", loaded);
     }
@@ -61,7 +62,7 @@ bool AddressBook::save() {
     // Ctrl-C during the save waits for it: once the book is saved, the
     // interrupt has nothing left to stop.
     InterruptsHeld held;
-    const DataFileResult saved = file_.save(root);
+    const Status saved = file_.save(*this);
     if (!saved.ok()) {
         reportFailure("save", saved);
         return false;
@@ -70,16 +71,15 @@ bool AddressBook::save() {
     return true;
 }
 
-void AddressBook::reportFailure(const char* what, const DataFileResult& result) const {
-    if (result.inUse) {
+void AddressBook::reportFailure(const char* what, const Status& failure) const {
+    if (failure.kind() == Status::Kind::kInUse) {
         std::cerr << "Error: " << dataPath_ << " is in use by another session" << std::endl;
     } else {
-        std::cerr << "Error: Could not " << what << " " << dataPath_ << ": " << result.error
+        std::cerr << "Error: Could not " << what << " " << dataPath_ << ": " << failure.reason()
                   << std::endl;
     }
 }
 
-void AddressBook::writeSubtree(const TreeNode* node, std::ostream& out) { writeRecords(node, out); }
 
 AddressBook::SessionEnd AddressBook::serve() {
     ExtPersonType scratch;
@@ -158,3 +158,5 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
             break;  // not an option: the menu again, without a word
     }
 }
+
+}  // namespace addressbook

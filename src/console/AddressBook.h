@@ -34,15 +34,16 @@
 #include "console/LineSource.h"
 #include "console/VisibleControls.h"
 #include "records/ExtPersonType.h"
-#include "storage/BookFile.h"
+#include "platform/Status.h"
 #include "storage/DataFile.h"
 #include "tree/EntryTree.h"
-#include "tree/TreeNode.h"
+
+namespace addressbook {
 
 // How the console meets a person; the defaults are for piped input and
 // output, byte for byte.
 struct ConsoleSetup {
-    LineSource* lines = nullptr;   // answers typed at a terminal; null: read `in`
+    LineSource* lines = nullptr;   // answers typed at a terminal; null: lines of `in`
     bool visibleControls = false;  // listings go to a terminal
 };
 
@@ -60,7 +61,8 @@ public:
     // kInterruptedExitStatus.
     int run();
 
-    // The line on standard error of a session that an interrupt ended.
+    // The line (without its line end) on standard error of a session that
+    // an interrupt ended.
     std::string interruptedLine() const;
 
     // Takes the hold on the book and adds every record of the data file. A
@@ -72,10 +74,6 @@ public:
     // rebuilds the same tree. On failure reports on standard error, leaves
     // the old file as it was and returns false.
     bool save();
-
-    // Writes the records of the subtree under `node` to `out` in pre-order:
-    // node, left subtree, right subtree.
-    static void writeSubtree(const TreeNode* node, std::ostream& out);
 
 private:
     enum class SessionEnd { kLeave, kInputEnded, kOutOfMemory, kInterrupted };
@@ -91,15 +89,18 @@ private:
     std::ostream& listings() { return visibleControls_ ? visibleOut_ : out_; }
 
     // "Error: ..." on standard error for a failed load or save.
-    void reportFailure(const char* what, const DataFileResult& result) const;
+    void reportFailure(const char* what, const Status& failure) const;
 
+    StreamLineSource streamLines_;  // the answers, unless setup.lines
     ConsoleInput input_;
     std::ostream& out_;
     std::string dataPath_;
-    BookFile file_;
+    DataFile file_;
     bool visibleControls_;
     VisibleControlsBuf visibleBuf_;  // in front of out_, for listings()
     std::ostream visibleOut_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H

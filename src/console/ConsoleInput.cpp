@@ -2,9 +2,10 @@
 
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "records/Text.h"
+
+namespace addressbook {
 
 namespace {
 
@@ -24,32 +25,14 @@ constexpr std::string_view kMenu =
 
 void ConsoleInput::printLine(const char* line) { writeLine(out_, line); }
 
-std::optional<std::string> ConsoleInput::ask(const std::string& prompt, const Completer& complete) {
-    if (lines_ != nullptr) {
-        // The line source shows the prompt itself, as part of the line
-        // being edited; only what is waiting in `out_` goes before it.
-        out_.flush();
-        return lines_->readLine(prompt, complete);
-    }
-    writeText(out_, prompt);
-    out_.flush();
-    // A last line without a line feed still counts; only a read that finds
-    // nothing at all means the input is over.
-    std::string line;
-    if (!std::getline(in_, line)) {
-        return std::nullopt;
-    }
-    return line;
-}
-
 std::string ConsoleInput::readLine(std::string prompt, const Completer& complete) {
     for (;;) {
-        std::optional<std::string> line = ask(prompt, complete);
-        if (!line) {
-            throw InputEnded();
-        }
-        if (!line->empty()) {
-            return std::move(*line);
+        // What waits in `out_` (the menu, an error line) shows before the
+        // source shows the prompt.
+        out_.flush();
+        std::string line = lines_.readLine(prompt, complete);
+        if (!line.empty()) {
+            return line;
         }
         printLine("Error: Enter a value.");
     }
@@ -106,3 +89,5 @@ void ConsoleInput::readEntry(ExtPersonType& entry, const EntryCompleters& comple
     entry.setPhoneNumber(readLine("Enter phone number: "));
     entry.setStatus(readLine("Enter status: ", complete.status));
 }
+
+}  // namespace addressbook

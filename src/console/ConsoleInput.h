@@ -1,33 +1,17 @@
 // Every question the address book asks at the console: it prints the menu
-// and the prompts, reads the answers one line each, and asks again until an
-// answer is acceptable.
+// and the prompts, reads the answers one line each from a LineSource, and
+// asks again until an answer is acceptable, with the same error lines
+// whichever source the answers come from.
 //
 // A text answer must not be empty ("Error: Enter a value."); a number
 // answer must start with a signed 32-bit integer, read as `>> int` reads it
 // ("Error: Value should be a number."). After an error only the same prompt
-// is printed again. Output is flushed before every read, so a prompt is
-// always visible while the program waits.
-//
-// Answers come from the input stream, or, for a person at a terminal, from
-// a LineSource that lets them be edited (and completed where the caller
-// supplies candidates). Either way every answer is checked and asked again
-// by the same code, with the same error lines on the output stream.
-//
-// When the input ends or fails before an acceptable answer, every read
-// throws InputEnded: no further answer can come, and the pending question
-// (and any entry being filled in) is abandoned. An interrupt at a terminal
-// throws QuestionInterrupted the same way. An exception thrown while
-// reading, such as std::bad_alloc for an answer too long for memory, is
-// passed on as it is, never taken for the end of the input: the input
-// stream's exceptions() are set to include badbit.
+// is printed again. What the source throws (LineSource.h) is passed on: the
+// pending question, and any entry being filled in, is abandoned.
 #ifndef ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 #define ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 
 #include <cstdint>
-#include <exception>
-#include <iostream>
-#include <istream>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -36,18 +20,7 @@
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
 
-// Thrown by ConsoleInput when standard input has nothing more to give.
-class InputEnded : public std::exception {
-public:
-    const char* what() const noexcept override { return "end of input"; }
-};
-
-// Thrown by ConsoleInput when the person interrupted the question (Ctrl-C
-// at a terminal): the question, and whatever it was asked for, is dropped.
-class QuestionInterrupted : public std::exception {
-public:
-    const char* what() const noexcept override { return "question interrupted"; }
-};
+namespace addressbook {
 
 // What Tab offers at the questions of a new entry that may repeat a value
 // the book holds already; an empty one offers nothing. The names are new
@@ -60,16 +33,9 @@ struct EntryCompleters {
 
 class ConsoleInput {
 public:
-    // Reads from `in` and writes to `out`; both must outlive this object.
-    explicit ConsoleInput(std::istream& in = std::cin, std::ostream& out = std::cout)
-        : in_(in), out_(out) {
-        in_.exceptions(std::ios::badbit);
-    }
-
-    // Reads from `lines` instead of an input stream (standard input is then
-    // never read through `in_`), writing error lines and the menu to `out`;
-    // both must outlive this object.
-    ConsoleInput(LineSource& lines, std::ostream& out) : in_(std::cin), out_(out), lines_(&lines) {}
+    // Reads from `lines`, writes the menu and error lines to `out`, which
+    // is flushed before every question; both must outlive this object.
+    ConsoleInput(LineSource& lines, std::ostream& out) : lines_(lines), out_(out) {}
 
     // Prints the menu, then returns the number read at "Option: ". Any
     // integer is returned; its range is the caller's business.
@@ -101,14 +67,12 @@ private:
     // readLine(), refusing answers that hold white space.
     std::string readName(const std::string& prompt);
 
-    // One answer, empty or not; nothing when the input is over.
-    std::optional<std::string> ask(const std::string& prompt, const Completer& complete);
-
     void printLine(const char* line);
 
-    std::istream& in_;
+    LineSource& lines_;
     std::ostream& out_;
-    LineSource* lines_ = nullptr;  // the terminal's, or none for piped input
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H

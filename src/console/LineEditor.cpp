@@ -9,16 +9,16 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/ConsoleInput.h"
 #include "console/VisibleControls.h"
 #include "platform/EditingTerminal.h"
 #include "platform/StandardStreams.h"
+
+namespace addressbook {
 
 namespace {
 
@@ -255,12 +255,11 @@ LineEditor::~LineEditor() {
     }
 }
 
-std::optional<std::string> LineEditor::readLine(const std::string& prompt,
-                                                const Completer& complete) {
+std::string LineEditor::readLine(const std::string& prompt, const Completer& complete) {
     // In the background the editor would stop on taking the terminal, where
     // a termination request could not be seen; it waits here instead.
     if (!awaitTerminalForeground()) {
-        return std::nullopt;
+        throw InputEnded();
     }
     state.prompt = prompt;
     state.completer = &complete;
@@ -285,7 +284,7 @@ std::optional<std::string> LineEditor::readLine(const std::string& prompt,
         if (state.interrupted) {
             throw QuestionInterrupted();
         }
-        return std::nullopt;
+        throw InputEnded();
     }
     std::string line(typed.get());
     if (!line.empty()) {
@@ -293,3 +292,5 @@ std::optional<std::string> LineEditor::readLine(const std::string& prompt,
     }
     return line;
 }
+
+}  // namespace addressbook

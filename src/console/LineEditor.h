@@ -23,10 +23,11 @@
 #ifndef ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 #define ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 
-#include <optional>
 #include <string>
 
 #include "console/LineSource.h"
+
+namespace addressbook {
 
 class LineEditor final : public LineSource {
 public:
@@ -40,8 +41,9 @@ public:
     // where it is set; candidates holding a control character are not
     // offered, since libedit would list them raw. After Ctrl-D the cursor
     // moves to a line of its own.
-    std::optional<std::string> readLine(const std::string& prompt,
-                                        const Completer& complete) override;
+    std::string readLine(const std::string& prompt, const Completer& complete) override;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_LINEEDITOR_H

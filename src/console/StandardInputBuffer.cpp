@@ -2,8 +2,10 @@
 
 #include <cstddef>
 
-#include "console/ConsoleInput.h"
+#include "console/LineSource.h"
 #include "platform/StandardStreams.h"
+
+namespace addressbook {
 
 namespace {
 constexpr std::size_t kChunkSize = 1 << 16;
@@ -34,3 +36,5 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     setg(space_.get(), space_.get(), space_.get() + got);
     return traits_type::to_int_type(*gptr());
 }
+
+}  // namespace addressbook

@@ -15,6 +15,8 @@
 #include <memory>
 #include <streambuf>
 
+namespace addressbook {
+
 class StandardInputBuffer : public std::streambuf {
 public:
     StandardInputBuffer();
@@ -25,5 +27,7 @@ protected:
 private:
     std::unique_ptr<char[]> space_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H

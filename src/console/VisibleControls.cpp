@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace addressbook {
+
 namespace {
 
 constexpr unsigned char kC2 = 0xC2;
@@ -111,3 +113,5 @@ int VisibleControlsBuf::sync() {
     }
     return target_.pubsync();
 }
+
+}  // namespace addressbook

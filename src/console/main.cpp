@@ -8,7 +8,7 @@
 
 #include "console/AddressBook.h"
 #include "console/StandardInputBuffer.h"
-#include "console/StandardOutputBuffer.h"
+#include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
@@ -16,6 +16,8 @@
 #ifdef ADDRESSBOOK_LINE_EDITING
 #include "console/LineEditor.h"
 #endif
+
+using namespace addressbook;
 
 int main() {
     guardStandardStreams();
@@ -30,7 +32,7 @@ int main() {
     ignoreFileSizeSignal();
 
     StandardInputBuffer inBuffer;
-    StandardOutputBuffer outBuffer;
+    OutputBuffer outBuffer(writeStandardOutput, /*flushWrites=*/true);
     std::istream in(&inBuffer);
     std::ostream out(&outBuffer);
     int status = EXIT_FAILURE;

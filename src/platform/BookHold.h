@@ -12,6 +12,8 @@
 
 #include "platform/Status.h"
 
+namespace addressbook {
+
 class BookHold {
 public:
     BookHold() = default;
@@ -32,5 +34,7 @@ public:
 private:
     int handle_ = -1;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_BOOKHOLD_H

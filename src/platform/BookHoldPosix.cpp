@@ -8,6 +8,8 @@
 #include "platform/BookHold.h"
 #include "platform/ErrnoPosix.h"
 
+namespace addressbook {
+
 BookHold::~BookHold() { release(); }
 
 Status BookHold::acquire(const std::string& directory) {
@@ -35,3 +37,5 @@ void BookHold::release() {
         ::close(std::exchange(handle_, -1));
     }
 }
+
+}  // namespace addressbook

@@ -5,6 +5,8 @@
 #include "platform/BookHold.h"
 #include "platform/ErrorWindows.h"
 
+namespace addressbook {
+
 // The hold is a named semaphore of one unit, named after the directory's
 // identity on its volume, so that every name of the directory leads to the
 // same hold. Kernel objects end with the last handle to them, so the hold
@@ -53,3 +55,5 @@ void BookHold::release() {
         handle_ = -1;
     }
 }
+
+}  // namespace addressbook

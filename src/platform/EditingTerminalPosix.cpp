@@ -14,6 +14,8 @@
 #include "platform/Signals.h"
 #include "platform/SignalsPosix.h"
 
+namespace addressbook {
+
 namespace {
 
 // The modes of the terminal before the question's editing, and those of the
@@ -144,3 +146,5 @@ Status runWithoutEnvironment(std::initializer_list<const char*> names,
     }
     return {};
 }
+
+}  // namespace addressbook

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace addressbook {
+
 Status errnoStatus(int error) {
     Status::Kind kind = Status::Kind::kOther;
     if (error == ENOENT) {
@@ -29,3 +31,5 @@ Status writeAll(int fd, const char* data, std::size_t size) {
     }
     return {};
 }
+
+}  // namespace addressbook

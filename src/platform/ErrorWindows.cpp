@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace addressbook {
+
 namespace {
 
 // The system's text for `error`, without the ".\r\n" Windows ends it with,
@@ -59,3 +61,5 @@ std::wstring widePath(const std::string& path) {
     }
     return wide;
 }
+
+}  // namespace addressbook

@@ -10,6 +10,8 @@
 #include "platform/ErrnoPosix.h"
 #include "platform/FileSystem.h"
 
+namespace addressbook {
+
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -98,3 +100,5 @@ unsigned newFilePermissions() {
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+}  // namespace addressbook

@@ -5,6 +5,8 @@
 #include "platform/ErrorWindows.h"
 #include "platform/FileSystem.h"
 
+namespace addressbook {
+
 namespace {
 
 // Windows takes either slash between the parts of a path.
@@ -93,3 +95,5 @@ std::optional<unsigned> permissionsOf(const std::string& path) {
 }
 
 unsigned newFilePermissions() { return 0666; }
+
+}  // namespace addressbook

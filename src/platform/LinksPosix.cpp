@@ -9,6 +9,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Links.h"
 
+namespace addressbook {
+
 Status resolveLinks(const std::string& path, std::string& target) {
     std::string name = path;
     for (int depth = 0;; ++depth) {
@@ -50,3 +52,5 @@ Status resolveLinks(const std::string& path, std::string& target) {
     target = std::move(name);
     return {};
 }
+
+}  // namespace addressbook

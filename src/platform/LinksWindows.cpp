@@ -1,5 +1,7 @@
 #include "platform/Links.h"
 
+namespace addressbook {
+
 // Creating a symbolic link on Windows takes a privilege most users lack,
 // and the book's name is taken as it stands: the save replaces whatever
 // "data.txt" names, a link included, by the new file.
@@ -7,3 +9,5 @@ Status resolveLinks(const std::string& path, std::string& target) {
     target = path;
     return {};
 }
+
+}  // namespace addressbook

@@ -14,6 +14,8 @@
 
 #include "platform/Status.h"
 
+namespace addressbook {
+
 class NewFile {
 public:
     NewFile() = default;
@@ -42,5 +44,7 @@ public:
 private:
     int handle_ = -1;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_NEWFILE_H

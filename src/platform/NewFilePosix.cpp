@@ -8,6 +8,8 @@
 #include "platform/ErrnoPosix.h"
 #include "platform/NewFile.h"
 
+namespace addressbook {
+
 NewFile::~NewFile() {
     if (handle_ >= 0) {
         ::close(handle_);
@@ -48,3 +50,5 @@ Status NewFile::close() {
     }
     return {};
 }
+
+}  // namespace addressbook

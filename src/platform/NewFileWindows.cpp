@@ -9,6 +9,8 @@
 #include "platform/ErrorWindows.h"
 #include "platform/NewFile.h"
 
+namespace addressbook {
+
 namespace {
 
 constexpr std::string_view kNameCharacters =
@@ -96,3 +98,5 @@ Status NewFile::close() {
     }
     return {};
 }
+
+}  // namespace addressbook

@@ -13,6 +13,8 @@
 
 #include "platform/Status.h"
 
+namespace addressbook {
+
 class ReadableFile {
 public:
     ReadableFile() = default;
@@ -39,5 +41,7 @@ private:
     int handle_ = -1;
     std::uint64_t sizeWhenOpened_ = 0;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_READABLEFILE_H

@@ -9,6 +9,8 @@
 #include "platform/ErrnoPosix.h"
 #include "platform/ReadableFile.h"
 
+namespace addressbook {
+
 ReadableFile::~ReadableFile() {
     if (handle_ >= 0) {
         ::close(handle_);
@@ -49,3 +51,5 @@ Status ReadableFile::read(char* data, std::size_t size, std::size_t& got) {
         }
     }
 }
+
+}  // namespace addressbook

@@ -7,6 +7,8 @@
 #include "platform/ErrorWindows.h"
 #include "platform/ReadableFile.h"
 
+namespace addressbook {
+
 namespace {
 
 HANDLE osHandle(int handle) {
@@ -64,3 +66,5 @@ Status ReadableFile::read(char* data, std::size_t size, std::size_t& got) {
     got = read;
     return {};
 }
+
+}  // namespace addressbook

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace addressbook {
+
 // Makes an over-large write fail with an error (the file-size limit, SIGXFSZ
 // on POSIX) instead of ending the process halfway through a save. Where
 // the platform has no such signal, does nothing.
@@ -32,7 +34,7 @@ bool terminationRequested();
 constexpr int kInterruptedExitStatus = 130;
 
 // From now on an interrupt (Ctrl-C, SIGINT; Ctrl-C and Ctrl-Break on
-// another platform) writes `lastWords` (a whole line) on standard error and
+// another platform) writes `lastWords` and a line end on standard error and
 // ends the process at once with kInterruptedExitStatus. Two exceptions:
 //   - with `cancelsQuestions`, one that comes while readStandardInput()
 //     waits ends that wait instead (kInterrupted), so that the question
@@ -54,5 +56,7 @@ public:
 
     void forget();
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_SIGNALS_H

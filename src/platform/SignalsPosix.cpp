@@ -7,8 +7,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
+
+namespace addressbook {
 
 namespace {
 
@@ -107,8 +110,10 @@ bool terminationRequested() {
 }
 
 void catchInterrupts(std::string_view words, bool cancelsQuestions) {
-    lastWordsSize = std::min(words.size(), sizeof lastWords);
-    std::memcpy(lastWords, words.data(), lastWordsSize);
+    const std::size_t size = std::min(words.size(), sizeof lastWords - kLineEnd.size());
+    std::memcpy(lastWords, words.data(), size);
+    std::memcpy(lastWords + size, kLineEnd.data(), kLineEnd.size());
+    lastWordsSize = size + kLineEnd.size();
     interruptsCancelQuestions = cancelsQuestions;
     setHandler(SIGINT, onInterrupt);
 }
@@ -195,3 +200,5 @@ void stopProcess() {
     (void)takePending(signalSet({SIGCONT}));
     continueNoted = 0;
 }
+
+}  // namespace addressbook

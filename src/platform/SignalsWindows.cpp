@@ -8,7 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
+
+namespace addressbook {
 
 namespace {
 
@@ -76,9 +79,10 @@ void* terminationEvent() { return requestEvent; }
 // The console edits its own lines, so an interrupt never cancels a
 // question here: it ends the session.
 void catchInterrupts(std::string_view words, bool /*cancelsQuestions*/) {
-    const std::size_t size = std::min(words.size(), sizeof lastWords);
+    const std::size_t size = std::min(words.size(), sizeof lastWords - kLineEnd.size());
     std::memcpy(lastWords, words.data(), size);
-    lastWordsSize = static_cast<DWORD>(size);
+    std::memcpy(lastWords + size, kLineEnd.data(), kLineEnd.size());
+    lastWordsSize = static_cast<DWORD>(size + kLineEnd.size());
     interruptsCaught = true;
 }
 
@@ -94,3 +98,5 @@ void InterruptsHeld::forget() {
     interruptPending = false;
     interruptsIgnored = true;
 }
+
+}  // namespace addressbook

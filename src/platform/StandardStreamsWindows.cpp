@@ -9,6 +9,8 @@
 #include "platform/SignalsWindows.h"
 #include "platform/StandardStreams.h"
 
+namespace addressbook {
+
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
@@ -175,18 +177,9 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
 }
 
 Status writeStandardOutput(const char* data, std::size_t size) {
-    // Each line end as the platform's text convention writes it: CR LF.
-    std::string text;
-    text.reserve(size + size / 16);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n') {
-            text += '\r';
-        }
-        text += data[i];
-    }
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    const char* at = text.data();
-    std::size_t left = text.size();
+    const char* at = data;
+    std::size_t left = size;
     while (left > 0) {
         const DWORD chunk = static_cast<DWORD>(left < (1U << 30U) ? left : (1U << 30U));
         DWORD written = 0;
@@ -198,3 +191,5 @@ Status writeStandardOutput(const char* data, std::size_t size) {
     }
     return {};
 }
+
+}  // namespace addressbook

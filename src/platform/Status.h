@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+namespace addressbook {
+
 class Status {
 public:
     enum class Kind {
@@ -32,5 +34,7 @@ private:
     Kind kind_ = Kind::kOk;
     std::string reason_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_STATUS_H

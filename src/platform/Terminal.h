@@ -3,7 +3,11 @@
 #ifndef ADDRESSBOOK_PLATFORM_TERMINAL_H
 #define ADDRESSBOOK_PLATFORM_TERMINAL_H
 
+namespace addressbook {
+
 bool standardInputIsTerminal();
 bool standardOutputIsTerminal();
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_TERMINAL_H

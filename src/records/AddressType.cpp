@@ -4,6 +4,8 @@
 
 #include "records/Text.h"
 
+namespace addressbook {
+
 AddressType::AddressType() {
     // Not delegated to the full constructor: every entry's address starts
     // as this one before the full constructor of the entry sets it, and
@@ -47,3 +49,5 @@ void AddressType::appendTo(std::string& text) const {
     text.append(street_).append(1, '\n');
     text.append(city_).append(", ").append(state_).append(", ").append(zip_);
 }
+
+}  // namespace addressbook

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+namespace addressbook {
+
 class AddressType {
 public:
     AddressType();
@@ -37,5 +39,7 @@ private:
     std::string state_;
     std::string zip_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_ADDRESSTYPE_H

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 
+namespace addressbook {
+
 class DateType {
 public:
     DateType();
@@ -43,5 +45,7 @@ private:
     std::int32_t day_;
     std::int32_t year_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_DATETYPE_H

@@ -4,6 +4,8 @@
 
 #include "records/Text.h"
 
+namespace addressbook {
+
 ExtPersonType::ExtPersonType() {
     setPhoneNumber(std::string());
     setStatus(std::string());
@@ -48,3 +50,5 @@ void ExtPersonType::print(std::ostream& out) const {
     writeLine(out, phoneNumber_);
     writeLine(out, status_);
 }
+
+}  // namespace addressbook

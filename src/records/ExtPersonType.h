@@ -25,6 +25,8 @@
 #include "records/DateType.h"
 #include "records/PersonType.h"
 
+namespace addressbook {
+
 class ExtPersonType final : public PersonType {
 public:
     ExtPersonType();
@@ -54,5 +56,7 @@ private:
     std::string phoneNumber_;
     std::string status_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_EXTPERSONTYPE_H

@@ -4,6 +4,8 @@
 
 #include "records/Text.h"
 
+namespace addressbook {
+
 PersonType::PersonType() : PersonType(std::string(), std::string()) {}
 
 PersonType::PersonType(std::string first, std::string last) {
@@ -43,3 +45,5 @@ std::string PersonType::toString() const {
 }
 
 void PersonType::print(std::ostream& out) const { writeLine(out, {firstName_, " ", lastName_}); }
+
+}  // namespace addressbook

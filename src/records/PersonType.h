@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+namespace addressbook {
+
 class PersonType {
 public:
     PersonType();
@@ -54,5 +56,7 @@ private:
     std::string firstName_;
     std::string lastName_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_PERSONTYPE_H

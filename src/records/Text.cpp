@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+namespace addressbook {
+
 bool containsBlank(std::string_view text) {
     return std::any_of(text.begin(), text.end(), isBlankByte);
 }
@@ -87,3 +89,5 @@ void writeLine(std::ostream& out, std::initializer_list<std::string_view> pieces
         out.setstate(std::ios::badbit);
     }
 }
+
+}  // namespace addressbook

@@ -1,18 +1,16 @@
 #include "storage/AtomicFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
-#include <streambuf>
 #include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "platform/LineEnd.h"
+
+namespace addressbook {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::string_view kTemporaryInfix = ".tmp-";
 constexpr std::size_t kUniqueLength = 6;  // the characters NewFile::create() adds
 
@@ -22,100 +20,27 @@ bool isUniqueCharacter(char c) {
 
 }  // namespace
 
-// A stream buffer over the temporary file. sync() is left a no-op on
-// purpose: a record flushes every line, and a write per line would cost a
-// system call each; commit() drains the buffer instead.
-class AtomicFile::Buffer : public std::streambuf {
-public:
-    explicit Buffer(NewFile& file)
-        : file_(file), space_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
-        resetSpace();
-    }
-
-    // Writes out what is buffered. The failure of this or of any earlier
-    // write, which is kept.
-    Status drain() {
-        if (!failed_.ok()) {
-            return failed_;
-        }
-        const auto size = static_cast<std::size_t>(pptr() - pbase());
-        resetSpace();
-        if constexpr (kLineEndHasCarriageReturn) {
-            failed_ = writeLineEnds(space_.get(), size);
-        } else {
-            failed_ = file_.write(space_.get(), size);
-        }
-        return failed_;
-    }
-
-protected:
-    // A piece that fits goes straight into the space, without the general
-    // version's loop: a save runs 13% fewer instructions (callgrind, 10^5
-    // entries), with eight lines per record.
-    std::streamsize xsputn(const char* text, std::streamsize size) override {
-        if (size > epptr() - pptr()) {
-            return std::streambuf::xsputn(text, size);
-        }
-        std::memcpy(pptr(), text, static_cast<std::size_t>(size));
-        pbump(static_cast<int>(size));
-        return size;
-    }
-
-    int_type overflow(int_type c) override {
-        if (!drain().ok()) {
-            return traits_type::eof();
-        }
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-private:
-    void resetSpace() { setp(space_.get(), space_.get() + kBufferSize); }
-
-    // Writes the bytes with each newline as the platform's line end, in one
-    // write per block.
-    Status writeLineEnds(const char* data, std::size_t size) {
-        text_.clear();
-        text_.reserve(2 * size);
-        for (const char* end = data + size; data != end; ++data) {
-            if (*data == '\n') {
-                text_.append(kLineEnd);
-            } else {
-                text_.push_back(*data);
-            }
-        }
-        return file_.write(text_.data(), text_.size());
-    }
-
-    NewFile& file_;
-    // Left uninitialised: a small book touches only the pages it fills.
-    std::unique_ptr<char[]> space_;
-    std::string text_;  // a block with its line ends expanded, where they are two bytes
-    Status failed_;
-};
-
 AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
-bool AtomicFile::open() {
+Status AtomicFile::open() {
     const std::string prefix = targetPath_ + std::string(kTemporaryInfix);
     if (const Status created = file_.create(prefix, tempPath_); !created.ok()) {
         return fail("create a temporary file", created);
     }
-    buffer_ = std::make_unique<Buffer>(file_);
+    buffer_ = std::make_unique<OutputBuffer>(
+        [this](const char* data, std::size_t size) { return file_.write(data, size); },
+        /*flushWrites=*/false);
     stream_ = std::make_unique<std::ostream>(buffer_.get());
-    return true;
+    return {};
 }
 
 std::ostream& AtomicFile::stream() { return *stream_; }
 
-bool AtomicFile::commit() {
+Status AtomicFile::commit() {
     if (!file_.isOpen()) {
-        return false;
+        return Status(Status::Kind::kOther, "the file is not open");
     }
     if (const Status drained = buffer_->drain(); !drained.ok()) {
         return fail("write", drained);
@@ -145,7 +70,7 @@ bool AtomicFile::commit() {
     if (const Status synced = syncDirectory(directoryOf(targetPath_)); !synced.ok()) {
         return fail("flush the directory", synced);
     }
-    return true;
+    return {};
 }
 
 bool AtomicFile::isTemporaryName(std::string_view name, std::string_view targetName) {
@@ -176,10 +101,9 @@ void AtomicFile::removeLeftovers(const std::string& targetPath) {
     }
 }
 
-bool AtomicFile::fail(const char* what, const Status& status) {
-    error_ = std::string(what) + ": " + status.reason();
+Status AtomicFile::fail(const char* what, const Status& status) {
     discard();
-    return false;
+    return Status(status.kind(), std::string(what) + ": " + status.reason());
 }
 
 void AtomicFile::discard() noexcept {
@@ -203,3 +127,5 @@ void AtomicFile::discard() noexcept {
     }
     tempPath_.clear();
 }
+
+}  // namespace addressbook

@@ -5,17 +5,14 @@
 //
 // Usage: open(), write to stream(), commit(). Until commit() succeeds the
 // target is untouched; if any step fails, or the AtomicFile is destroyed
-// without a successful commit(), the temporary file is removed and error()
-// says what went wrong.
+// without a successful commit(), the temporary file is removed. A failure
+// names its step and the system's reason ("rename: Permission denied").
 //
 // The temporary file is named after the target: "<target>.tmp-" and six
 // characters from A-Z, a-z and 0-9. A save killed before its rename leaves
 // one behind; removeLeftovers() clears them, and only them.
 //
-// stream() is a text stream: each newline written to it reaches the file
-// as the platform's line end (platform/LineEnd.h), every other byte as it
-// is. Writes are gathered in a large buffer. Flushing stream() (each line end
-// of a record flushes it) does not reach the file; commit() does.
+// stream() writes through an OutputBuffer that only commit() drains.
 #ifndef ADDRESSBOOK_STORAGE_ATOMICFILE_H
 #define ADDRESSBOOK_STORAGE_ATOMICFILE_H
 
@@ -25,7 +22,10 @@
 #include <string_view>
 
 #include "platform/NewFile.h"
+#include "platform/OutputBuffer.h"
 #include "platform/Status.h"
+
+namespace addressbook {
 
 class AtomicFile {
 public:
@@ -34,17 +34,17 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file, exclusively. False on failure.
-    bool open();
+    // Creates the temporary file, exclusively.
+    Status open();
 
     // The stream that fills the temporary file; valid after open().
     std::ostream& stream();
 
     // Writes out the buffer, gives the file the target's permission bits
     // (or those a newly created file would get), flushes it to disk,
-    // renames it over the target and flushes the directory. False on
-    // failure of any step, including any earlier write.
-    bool commit();
+    // renames it over the target and flushes the directory. Fails at any
+    // failed step, including an earlier write.
+    Status commit();
 
     // True when `name` is that of a temporary file for a target named
     // `targetName` (both without a directory).
@@ -54,25 +54,20 @@ public:
     // Removal is best effort: a leftover that cannot be removed stays.
     static void removeLeftovers(const std::string& targetPath);
 
-    // Why the last step failed: the failing operation and the system's
-    // reason. Empty while nothing has failed.
-    const std::string& error() const { return error_; }
-
 private:
-    class Buffer;
-
-    // Records the failure of `what` for the reason `status` gives, throws
-    // the temporary file away and returns false.
-    bool fail(const char* what, const Status& status);
+    // Throws the temporary file away and returns `status` with the name of
+    // the step `what` before its reason.
+    Status fail(const char* what, const Status& status);
     // Closes and removes the temporary file, if any; never throws.
     void discard() noexcept;
 
     std::string targetPath_;
     std::string tempPath_;
     NewFile file_;
-    std::unique_ptr<Buffer> buffer_;
+    std::unique_ptr<OutputBuffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
-    std::string error_;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_STORAGE_ATOMICFILE_H

@@ -1,65 +1,98 @@
 #include "storage/DataFile.h"
 
 #include <new>
-#include <string>
 
+#include "platform/FileSystem.h"
+#include "platform/Links.h"
 #include "platform/ReadableFile.h"
-#include "records/PersonType.h"
 #include "storage/AtomicFile.h"
-#include "storage/BookRecords.h"
-#include "storage/BookText.h"
-#include "tree/TreeWalk.h"
+#include "storage/DataFileBytes.h"
+#include "storage/DataFileRecords.h"
+
+namespace addressbook {
 
 namespace {
 
-constexpr const char* kOutOfMemory = "Out of memory";
+const Status kOutOfMemory(Status::Kind::kOther, "Out of memory");
 
-}  // namespace
-
-DataFileResult loadDataFile(const std::string& path, EntryTree& tree) {
+Status readRecords(const std::string& path, EntryTree& tree) {
     ReadableFile file;
-    if (const Status opened = file.open(path); !opened.ok()) {
-        if (opened.kind() == Status::Kind::kNotFound) {
-            return {};  // no book yet: an empty one
-        }
-        return {opened.reason()};
+    if (Status opened = file.open(path); !opened.ok()) {
+        // No book yet: an empty one.
+        return opened.kind() == Status::Kind::kNotFound ? Status() : opened;
     }
     try {
-        BookText text;
-        if (const Status read = text.read(file); !read.ok()) {
-            return {read.reason()};
+        DataFileBytes bytes;
+        if (Status read = bytes.read(file); !read.ok()) {
+            return read;
         }
-        const BookRecords records(text.text());
+        const DataFileRecords records(bytes.text());
         if (!records.fault().empty()) {
-            return {records.fault()};
+            return Status(Status::Kind::kOther, records.fault());
         }
         tree.insertAll(records);
     } catch (const std::bad_alloc&) {
-        return {kOutOfMemory};
+        return kOutOfMemory;
     }
     return {};
 }
 
-DataFileResult saveDataFile(const std::string& path, const TreeNode* root) {
-    try {
-        AtomicFile file(path);
-        if (file.open()) {
-            writeRecords(root, file.stream());
-            if (file.commit()) {
-                return {};
-            }
-        }
-        return {file.error()};
-    } catch (const std::bad_alloc&) {
-        // The AtomicFile is gone by now, and its temporary file with it.
-        return {kOutOfMemory};
+}  // namespace
+
+Status DataFile::hold() {
+    if (hold_.held()) {
+        return {};
     }
+    if (Status resolved = resolveLinks(path_, target_); !resolved.ok()) {
+        return resolved;
+    }
+    // The directory of the final target, where the save renames: two names
+    // for one book (a link and its target) meet there.
+    const Status held = hold_.acquire(directoryOf(target_));
+    if (held.kind() == Status::Kind::kInUse) {
+        return held;
+    }
+    if (!held.ok()) {
+        return Status(held.kind(), "cannot hold its directory: " + held.reason());
+    }
+    return {};
 }
 
-void writeRecords(const TreeNode* node, std::ostream& out) {
-    walkPreOrder(node, [&out](const TreeNode& each) {
-        // Through the virtual call: each record writes its own form.
-        const PersonType& person = each.entry;
-        person.print(out);
-    });
+Status DataFile::load(EntryTree& tree) {
+    Status loaded = hold();
+    if (loaded.ok()) {
+        loaded = readRecords(target_, tree);
+    }
+    if (!loaded.ok()) {
+        hold_.release();
+    }
+    return loaded;
 }
+
+Status DataFile::save(const EntryTree& tree) {
+    if (Status held = hold(); !held.ok()) {
+        return held;
+    }
+    if (Status replaceable = checkReplaceable(target_); !replaceable.ok()) {
+        return replaceable;
+    }
+    AtomicFile::removeLeftovers(target_);
+    Status saved;
+    try {
+        AtomicFile file(target_);
+        saved = file.open();
+        if (saved.ok()) {
+            tree.writeRecords(file.stream());
+            saved = file.commit();
+        }
+    } catch (const std::bad_alloc&) {
+        // The AtomicFile is gone by now, and its temporary file with it.
+        saved = kOutOfMemory;
+    }
+    if (saved.ok()) {
+        hold_.release();
+    }
+    return saved;
+}
+
+}  // namespace addressbook

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <utility>
 
+namespace addressbook {
+
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : rest_(text) {}
@@ -62,5 +64,7 @@ private:
     std::size_t lineCount_ = 0;
     bool atEnd_ = false;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_STORAGE_LINEREADER_H

@@ -9,6 +9,8 @@
 #include "tree/EntryTree.h"
 #include "tree/TreeWalk.h"
 
+namespace addressbook {
+
 namespace {
 
 // The distinct values that `field` gives for the entries `match` accepts,
@@ -63,3 +65,5 @@ std::vector<std::string> EntryTree::firstNamesStartingWith(const std::string& la
         root, prefix, [](const ExtPersonType& e) { return e.getFirstName(); },
         [&lastName](const ExtPersonType& e) { return e.hasLastName(lastName); });
 }
+
+}  // namespace addressbook

@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "records/PersonType.h"
+#include "tree/TreeWalk.h"
+
+namespace addressbook {
+
 void EntryTree::insert(ExtPersonType entry) { root = insert(root, std::move(entry)); }
 
 TreeNode* EntryTree::insert(TreeNode* node, ExtPersonType entry) {
@@ -50,3 +55,13 @@ TreeNode* EntryTree::remove(TreeNode* node, std::string key) {
     freeNode(target);
     return node;
 }
+
+void EntryTree::writeSubtree(const TreeNode* node, std::ostream& out) {
+    walkPreOrder(node, [&out](const TreeNode& each) {
+        // Through the virtual call: each record writes its own form.
+        const PersonType& person = each.entry;
+        person.print(out);
+    });
+}
+
+}  // namespace addressbook

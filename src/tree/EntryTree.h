@@ -27,6 +27,8 @@
 #include "tree/TreeBase.h"
 #include "tree/TreeNode.h"
 
+namespace addressbook {
+
 class EntryTree : public TreeBase {
 public:
     // Stores a copy of `entry` at its name-key place, unless its key is
@@ -47,6 +49,11 @@ public:
     void printByLastName(std::string lastName, std::ostream& out = std::cout) const;
     void printByMonth(std::int32_t month, std::ostream& out = std::cout) const;
     void printByStatus(std::string status, std::ostream& out = std::cout) const;
+
+    // The data file's records of every entry, in pre-order (node, left
+    // subtree, right subtree), so that inserting them in that order
+    // rebuilds this tree; each written by the entry's own print().
+    void writeRecords(std::ostream& out) const { writeSubtree(root, out); }
 
     // Candidates for completing an answer typed at the console, from the
     // entries stored now: the distinct values that start with `prefix`
@@ -70,6 +77,8 @@ public:
     void insertAll(const EntrySource& source);
 
 protected:
+    static void writeSubtree(const TreeNode* node, std::ostream& out);
+
     // The steps under a subtree top: each returns the subtree's new top,
     // which the caller writes back into the link it came down.
     TreeNode* insert(TreeNode* node, ExtPersonType entry);
@@ -85,5 +94,7 @@ protected:
     // one pass instead of calling this once per level.
     void printLevel(const TreeNode* node, int level, std::ostream& out) const;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_TREE_ENTRYTREE_H

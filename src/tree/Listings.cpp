@@ -5,6 +5,8 @@
 #include "tree/EntryTree.h"
 #include "tree/TreeWalk.h"
 
+namespace addressbook {
+
 namespace {
 
 // Gathers entry blocks in memory and hands them to the stream in large
@@ -102,3 +104,5 @@ void EntryTree::printLevel(const TreeNode* node, int level, std::ostream& out) c
         }
     });
 }
+
+}  // namespace addressbook

@@ -13,6 +13,8 @@
 
 #include "tree/TreeNode.h"
 
+namespace addressbook {
+
 class TreeBase {
 public:
     TreeBase() = default;
@@ -43,5 +45,7 @@ protected:
     // The top of the tree; null when the tree is empty.
     TreeNode* root = nullptr;
 };
+
+}  // namespace addressbook
 
 #endif  // ADDRESSBOOK_TREE_TREEBASE_H

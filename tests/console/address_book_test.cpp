@@ -18,6 +18,8 @@
 #include "test_support.h"
 #include "tree/TreeNode.h"
 
+using namespace addressbook;
+
 namespace {
 
 using testing_support::makeEntry;

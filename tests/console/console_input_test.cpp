@@ -17,6 +17,8 @@
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
 
+using namespace addressbook;
+
 namespace {
 
 using namespace std::literals;
@@ -35,9 +37,10 @@ const std::string kAnnRecord = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n5
 
 // A console over a fixed input text.
 struct Console {
-    explicit Console(const std::string& text) : in(text), input(in, out) {}
+    explicit Console(const std::string& text) : in(text), lines(in, out), input(lines, out) {}
     std::istringstream in;
     std::ostringstream out;
+    StreamLineSource lines;
     ConsoleInput input;
 };
 
@@ -132,7 +135,8 @@ TEST(ConsoleReadLine, AFailingReadIsPassedOnNeverTakenForTheEnd) {
         ThrowingSource<std::bad_alloc> source("6\nAnn\nLe");
         std::istream in(&source);
         std::ostringstream out;
-        ConsoleInput input(in, out);
+        StreamLineSource lines(in, out);
+        ConsoleInput input(lines, out);
         EXPECT_EQ(input.readLine("a: "), "6");
         EXPECT_EQ(input.readLine("b: "), "Ann");
         EXPECT_THROW(input.readLine("c: "), std::bad_alloc);
@@ -142,7 +146,8 @@ TEST(ConsoleReadLine, AFailingReadIsPassedOnNeverTakenForTheEnd) {
         ThrowingSource<InputEnded> source("Le");
         std::istream in(&source);
         std::ostringstream out;
-        ConsoleInput input(in, out);
+        StreamLineSource lines(in, out);
+        ConsoleInput input(lines, out);
         EXPECT_THROW(input.readLine("c: "), InputEnded);
     }
 }
@@ -383,7 +388,8 @@ TEST(ConsoleOutput, EveryPromptIsFlushedBeforeTheRead) {
     WatchedInput watched({"x\n", "2\n", "\n", "Elm\n"}, held.flushed());
     std::istream in(&watched);
     std::ostream out(&held);
-    ConsoleInput input(in, out);
+    StreamLineSource lines(in, out);
+    ConsoleInput input(lines, out);
     EXPECT_EQ(input.readMenuOption(), 2);
     EXPECT_EQ(input.readLine("Enter street: "), "Elm");
     EXPECT_THROW(input.readLine("Enter city: "), InputEnded);

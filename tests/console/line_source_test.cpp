@@ -1,12 +1,11 @@
-// ConsoleInput over a line source, as at a terminal: the same checks, the
-// same error lines and the same questions again as for piped input, the
-// prompt handed to the source instead of printed, and the caller's
-// completion candidates passed through.
+// ConsoleInput over a line source such as the terminal's: the same checks,
+// error lines and questions again as over the lines of piped input, the
+// prompt handed to the source, and the caller's completion candidates
+// passed through.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +16,8 @@
 #include "console/LineSource.h"
 #include "records/ExtPersonType.h"
 
+using namespace addressbook;
+
 namespace {
 
 // Answers from a list. Each prompt goes to `out`, where a terminal would
@@ -26,8 +27,7 @@ public:
     ScriptedLines(std::vector<std::string> answers, std::ostream& out)
         : answers_(std::move(answers)), out_(out) {}
 
-    std::optional<std::string> readLine(const std::string& prompt,
-                                        const Completer& complete) override {
+    std::string readLine(const std::string& prompt, const Completer& complete) override {
         prompts.push_back(prompt);
         completers.push_back(static_cast<bool>(complete));
         if (complete) {
@@ -35,7 +35,7 @@ public:
         }
         out_ << prompt;
         if (next_ == answers_.size()) {
-            return std::nullopt;
+            throw InputEnded();
         }
         return answers_[next_++];
     }
@@ -90,7 +90,8 @@ template <typename Read>
 Outcome viaStream(const std::vector<std::string>& answers, Read&& read) {
     std::istringstream in(joined(answers));
     std::ostringstream out;
-    ConsoleInput input(in, out);
+    StreamLineSource lines(in, out);
+    ConsoleInput input(lines, out);
     return outcomeOf(input, out, read);
 }
 

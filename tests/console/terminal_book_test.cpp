@@ -15,6 +15,8 @@
 #include "line_ends.h"
 #include "test_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using testing_support::readFile;
@@ -34,8 +36,7 @@ class RecordingLines : public LineSource {
 public:
     explicit RecordingLines(std::vector<std::string> answers) : answers_(std::move(answers)) {}
 
-    std::optional<std::string> readLine(const std::string& prompt,
-                                        const Completer& complete) override {
+    std::string readLine(const std::string& prompt, const Completer& complete) override {
         Asked asked{prompt, std::nullopt, std::nullopt};
         if (complete) {
             asked.all = complete("");
@@ -43,7 +44,7 @@ public:
         }
         questions.push_back(asked);
         if (next_ == answers_.size()) {
-            return std::nullopt;
+            throw InputEnded();
         }
         return answers_[next_++];
     }

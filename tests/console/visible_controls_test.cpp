@@ -8,6 +8,8 @@
 
 #include "console/VisibleControls.h"
 
+using namespace addressbook;
+
 namespace {
 
 using namespace std::literals;

@@ -13,6 +13,8 @@
 #include "platform/Links.h"
 #include "test_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using testing_support::TempDir;

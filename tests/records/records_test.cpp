@@ -16,6 +16,8 @@
 #include "records/PersonType.h"
 #include "test_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using testing_support::lineEndsOf;

@@ -18,6 +18,8 @@
 #include "records/PersonType.h"
 #include "test_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using namespace std::literals;

@@ -15,6 +15,8 @@
 #include "storage/AtomicFile.h"
 #include "test_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using namespace std::literals;
@@ -29,9 +31,9 @@ using testing_support::writeFile;
     return info.st_mode & 07777;
 }
 
-bool commitContent(AtomicFile& file, const std::string& content) {
-    if (!file.open()) {
-        return false;
+Status commitContent(AtomicFile& file, const std::string& content) {
+    if (Status opened = file.open(); !opened.ok()) {
+        return opened;
     }
     file.stream().write(content.data(), static_cast<std::streamsize>(content.size()));
     file.stream().flush();
@@ -50,8 +52,8 @@ TEST(AtomicFile, CommitReplacesTheWholeFileAndLeavesNoTemporary) {
     };
     for (const std::string& content : contents) {
         AtomicFile file(target);
-        EXPECT_TRUE(commitContent(file, content)) << file.error();
-        EXPECT_TRUE(file.error().empty());
+        const Status committed = commitContent(file, content);
+        EXPECT_TRUE(committed.ok()) << committed.reason();
         EXPECT_TRUE(readFile(target) == platformText(content))
             << "content of " << content.size() << " bytes";
         EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
@@ -63,12 +65,13 @@ TEST(AtomicFile, TargetIsUntouchedUntilCommit) {
     const std::string target = dir.file("data.txt");
     writeFile(target, "old\n");
     AtomicFile file(target);
-    ASSERT_TRUE(file.open()) << file.error();
+    ASSERT_TRUE(file.open().ok());
     file.stream() << "new content\n";
     file.stream().flush();
     EXPECT_EQ(readFile(target), "old\n");
     EXPECT_EQ(dir.names().size(), 2U) << "the new content goes to a file beside the target";
-    ASSERT_TRUE(file.commit()) << file.error();
+    const Status committed = file.commit();
+    ASSERT_TRUE(committed.ok()) << committed.reason();
     EXPECT_EQ(readFile(target), platformText("new content\n"));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
 }
@@ -80,13 +83,13 @@ TEST(AtomicFile, DestroyingWithoutCommitRemovesTheTemporary) {
     writeFile(kept, "old\n");
     {
         AtomicFile file(kept);
-        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.open().ok());
         file.stream() << "lost\n" << std::string(2 << 20, 'y');
         file.stream().flush();
     }
     {
         AtomicFile file(never);
-        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.open().ok());
         file.stream() << "lost\n";
     }
     EXPECT_EQ(readFile(kept), "old\n");
@@ -103,7 +106,8 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
         writeFile(target, "old\n");
         ASSERT_EQ(::chmod(target.c_str(), mode), 0);
         AtomicFile file(target);
-        ASSERT_TRUE(commitContent(file, "new\n")) << file.error();
+        const Status committed = commitContent(file, "new\n");
+        ASSERT_TRUE(committed.ok()) << committed.reason();
         EXPECT_EQ(permissionsOf(target), mode);
     }
 #endif
@@ -116,9 +120,9 @@ TEST(AtomicFile, ANewFileGetsThePermissionsTheUmaskAllows) {
     TempDir dir;
     const mode_t saved = ::umask(027);
     AtomicFile file(dir.file("new.txt"));
-    const bool committed = commitContent(file, "new\n");
+    const Status committed = commitContent(file, "new\n");
     ::umask(saved);
-    ASSERT_TRUE(committed) << file.error();
+    ASSERT_TRUE(committed.ok()) << committed.reason();
     EXPECT_EQ(permissionsOf(dir.file("new.txt")), mode_t{0640});
 #endif
 }
@@ -129,8 +133,9 @@ TEST(AtomicFile, FailsWhenTheTargetIsADirectory) {
     std::filesystem::create_directory(target);
     writeFile(target + "/inside", "inside\n");
     AtomicFile file(target);
-    EXPECT_FALSE(commitContent(file, "new\n"));
-    EXPECT_FALSE(file.error().empty());
+    const Status committed = commitContent(file, "new\n");
+    EXPECT_FALSE(committed.ok());
+    EXPECT_FALSE(committed.reason().empty());
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"}) << "temporary file left behind";
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(readFile(target + "/inside"), "inside\n");
@@ -139,9 +144,10 @@ TEST(AtomicFile, FailsWhenTheTargetIsADirectory) {
 TEST(AtomicFile, FailsWhenTheDirectoryIsMissing) {
     TempDir dir;
     AtomicFile file(dir.file("missing/data.txt"));
-    EXPECT_FALSE(file.open());
-    EXPECT_FALSE(file.error().empty());
-    EXPECT_FALSE(file.commit());
+    const Status opened = file.open();
+    EXPECT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.reason().starts_with("create a temporary file: ")) << opened.reason();
+    EXPECT_FALSE(file.commit().ok());
     EXPECT_TRUE(dir.names().empty());
 }
 
@@ -164,9 +170,9 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
     std::vector<std::string> errors;
     for (const std::size_t size : {std::size_t{100} * 1024, std::size_t{3} << 20}) {
         AtomicFile file(target);
-        const bool committed = commitContent(file, std::string(size, 'z'));
-        EXPECT_FALSE(committed) << size << " bytes";
-        errors.push_back(file.error());
+        const Status committed = commitContent(file, std::string(size, 'z'));
+        EXPECT_FALSE(committed.ok()) << size << " bytes";
+        errors.push_back(committed.reason());
     }
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
@@ -210,7 +216,7 @@ TEST(AtomicFile, ItsOwnTemporaryNameIsOneItRemovesAsALeftover) {
     writeFile(dir.file("other.txt.tmp-AbC123"), "not ours\n");
     {
         AtomicFile file(target);
-        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.open().ok());
         std::vector<std::string> names = dir.names();
         ASSERT_EQ(names.size(), 3U);
         const std::string temporary = names[1];

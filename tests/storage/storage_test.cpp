@@ -1,5 +1,5 @@
 // Reading the data file: LineReader's line splitting against std::getline,
-// and BookRecords' eight-line records, taken apart field by field.
+// and DataFileRecords' eight-line records, taken apart field by field.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,11 +15,13 @@
 #include "platform/ReadableFile.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
-#include "storage/BookRecords.h"
-#include "storage/BookText.h"
+#include "storage/DataFileRecords.h"
+#include "storage/DataFileBytes.h"
 #include "storage/LineReader.h"
 #include "test_support.h"
 #include "tree/EntrySource.h"
+
+using namespace addressbook;
 
 namespace {
 
@@ -148,7 +150,7 @@ std::string fieldsOf(const ExtPersonType& entry) {
 // record's names as names() gives them, which must be the entry's own. The
 // text must hold no fault.
 std::vector<std::string> recordsOfText(const std::string& text) {
-    const BookRecords book(text);
+    const DataFileRecords book(text);
     EXPECT_EQ(book.fault(), "");
     std::vector<std::string> records;
     for (const EntrySource::Place place : book.places()) {
@@ -179,7 +181,7 @@ struct Book {
     std::vector<std::string> records;
 };
 
-TEST(BookRecords, ReadsTheBookUpToItsEnd) {
+TEST(DataFileRecords, ReadsTheBookUpToItsEnd) {
     const Book books[] = {
         {"no data", "", {}},
         {"only a line end", "\n", {}},
@@ -244,11 +246,11 @@ struct Faulty {
 
 Faulty faultOf(const std::string& data) {
     const std::string text = platformText(data);
-    const BookRecords book(text);
+    const DataFileRecords book(text);
     return {book.fault(), book.places().size()};
 }
 
-TEST(BookRecords, NamesTheFirstFaultAndItsLine) {
+TEST(DataFileRecords, NamesTheFirstFaultAndItsLine) {
     const struct {
         const char* what;
         std::string data;
@@ -305,17 +307,17 @@ TEST(BookRecords, NamesTheFirstFaultAndItsLine) {
     }
 }
 
-TEST(BookRecords, NumbersTheLinesOfACrLfBookAsAnEditorDoes) {
+TEST(DataFileRecords, NumbersTheLinesOfACrLfBookAsAnEditorDoes) {
     // Counted by line feeds, whatever ends the lines: a lone CR is no line
     // end, and a CR LF is one.
     const std::string data = withCrLf(kAnn) +
                              "Bo Fox\r\n1 2\r3\r\nOak\rLane\r\nE\r\nN\rY\r\n1\r\n5\r\nf\r\n" +
                              "Cy Day\r\n1 2 3 4\r\n";
-    EXPECT_EQ(BookRecords(data).fault(), std::string("line 18: ") + kDateFault);
-    EXPECT_EQ(BookRecords(kByteOrderMark + data).fault(), std::string("line 18: ") + kDateFault);
+    EXPECT_EQ(DataFileRecords(data).fault(), std::string("line 18: ") + kDateFault);
+    EXPECT_EQ(DataFileRecords(kByteOrderMark + data).fault(), std::string("line 18: ") + kDateFault);
 }
 
-TEST(BookRecords, TakesTheNameLineApartAtWhiteSpace) {
+TEST(DataFileRecords, TakesTheNameLineApartAtWhiteSpace) {
     const struct {
         std::string line;
         std::string first;
@@ -355,7 +357,7 @@ TEST(BookRecords, TakesTheNameLineApartAtWhiteSpace) {
     }
 }
 
-TEST(BookRecords, ReadsTheDateLineAsAtMostThreeNumbers) {
+TEST(DataFileRecords, ReadsTheDateLineAsAtMostThreeNumbers) {
     const struct {
         std::string line;
         std::string date;  // as listed, or the fault
@@ -420,7 +422,7 @@ TEST(BookRecords, ReadsTheDateLineAsAtMostThreeNumbers) {
     }
 }
 
-TEST(BookRecords, TakesTextLinesWhole) {
+TEST(DataFileRecords, TakesTextLinesWhole) {
     // Blanks at either end stay, and so does a CR that ends no line; the
     // CR of a CR LF is the line end's.
     const std::string data =
@@ -435,7 +437,7 @@ TEST(BookRecords, TakesTextLinesWhole) {
                                        "0101|best, friend"s});
 }
 
-TEST(BookRecords, ReadsLongLinesWhole) {
+TEST(DataFileRecords, ReadsLongLinesWhole) {
     const std::string street(3 * (std::size_t{1} << 20) + 11, 's');
     const std::vector<std::string> records =
         recordsIn("Ann Lee\n7 4 1990\n" + street + "\nOakdale\nCA\n987\n555-0101\nfriend\n" + kBo);
@@ -448,7 +450,7 @@ TEST(BookRecords, ReadsLongLinesWhole) {
 
 namespace {
 
-TEST(BookText, ReadsTheWholeFileEvenWhenItGrewAfterOpening) {
+TEST(DataFileBytes, ReadsTheWholeFileEvenWhenItGrewAfterOpening) {
     // The text makes room for the size the file had when it was opened
     // (at least 1 MiB), and doubles that room should the file have grown.
     const testing_support::TempDir dir;
@@ -478,7 +480,7 @@ TEST(BookText, ReadsTheWholeFileEvenWhenItGrewAfterOpening) {
             out.write(bytes.data() + c.size, static_cast<std::streamsize>(c.grownBy));
             ASSERT_TRUE(out.good());
         }
-        BookText text;
+        DataFileBytes text;
         ASSERT_TRUE(text.read(file).ok());
         EXPECT_TRUE(text.text() == bytes) << c.size << " bytes, grown by " << c.grownBy;
     }

@@ -17,6 +17,8 @@
 #include "tree/TreeNode.h"
 #include "tree/tree_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using namespace std::literals;

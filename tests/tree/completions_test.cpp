@@ -10,6 +10,8 @@
 #include "records/ExtPersonType.h"
 #include "tree/EntryTree.h"
 
+using namespace addressbook;
+
 namespace {
 
 using Names = std::vector<std::string>;

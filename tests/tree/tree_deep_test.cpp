@@ -18,6 +18,8 @@
 #include "tree/TreeNode.h"
 #include "tree/tree_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using testing_support::CountingBuffer;
@@ -138,7 +140,7 @@ TEST(TreeDeepChain, MillionEntriesInNameOrder) {
 
             CountingBuffer counter(kRecordSize);
             std::ostream out(&counter);
-            testing_support::writeRecordsOf(tree->top(), out);
+            tree->writeRecords(out);
             EXPECT_EQ(counter.bytes(), std::uint64_t{kRecordSize} * kChain);
             EXPECT_EQ(counter.lineFeeds(), std::uint64_t{8} * kChain);
             EXPECT_EQ(counter.head().substr(0, 14), numberOf(0) + " Chain\n");
@@ -226,8 +228,8 @@ TEST(TreeDeepChain, OneByOneInsertionAtDepth) {
         EXPECT_EQ(oneByOne.levels(), kInsertChain);
         std::ostringstream a;
         std::ostringstream b;
-        testing_support::writeRecordsOf(oneByOne.top(), a);
-        testing_support::writeRecordsOf(bulk.top(), b);
+        oneByOne.writeRecords(a);
+        bulk.writeRecords(b);
         EXPECT_TRUE(a.str() == b.str()) << (ascending ? "ascending" : "descending");
         EXPECT_EQ(a.str().size(), kRecordSize * kInsertChain);
         EXPECT_TRUE(oneByOne.breadthFirst() == bulk.breadthFirst());

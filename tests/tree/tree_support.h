@@ -21,16 +21,9 @@
 #include "tree/TreeNode.h"
 #include "tree/TreeWalk.h"
 
-namespace testing_support {
+using namespace addressbook;
 
-// Writes the data-file records of the subtree under `node` in pre-order, as
-// a save does: with the keys, they fix the tree's shape.
-inline void writeRecordsOf(const TreeNode* node, std::ostream& out) {
-    walkPreOrder(node, [&out](const TreeNode& each) {
-        const PersonType& person = each.entry;
-        person.print(out);
-    });
-}
+namespace testing_support {
 
 // An entry tree that shows its root and its protected steps to the tests.
 class TestTree : public EntryTree {
@@ -40,7 +33,7 @@ public:
     // The data-file records in pre-order: with the keys, they fix the shape.
     std::string records() const {
         std::ostringstream out;
-        writeRecordsOf(root, out);
+        writeRecords(out);
         return out.str();
     }
     std::string depthFirst() const {

@@ -16,6 +16,8 @@
 #include "tree/TreeNode.h"
 #include "tree/tree_support.h"
 
+using namespace addressbook;
+
 namespace {
 
 using testing_support::blockOf;

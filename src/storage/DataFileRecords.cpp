@@ -1,4 +1,4 @@
-#include "storage/BookRecords.h"
+#include "storage/DataFileRecords.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include "records/DateType.h"
 #include "records/Text.h"
 #include "storage/LineReader.h"
+
+namespace addressbook {
 
 namespace {
 
@@ -137,7 +139,7 @@ DateType dateOf(std::string_view line) {
 
 }  // namespace
 
-BookRecords::BookRecords(std::string_view text) : text_(withoutByteOrderMark(text)) {
+DataFileRecords::DataFileRecords(std::string_view text) : text_(withoutByteOrderMark(text)) {
     LineReader lines(text_);
     while (!lines.atEnd()) {
         const std::size_t start = text_.size() - lines.rest().size();
@@ -177,17 +179,17 @@ BookRecords::BookRecords(std::string_view text) : text_(withoutByteOrderMark(tex
     }
 }
 
-void BookRecords::fail(std::size_t line, std::string_view reason) {
+void DataFileRecords::fail(std::size_t line, std::string_view reason) {
     fault_ = "line " + std::to_string(line) + ": ";
     fault_ += reason;
 }
 
-EntrySource::Names BookRecords::names(Place place) const {
+EntrySource::Names DataFileRecords::names(Place place) const {
     LineReader lines(text_.substr(place));
     return namesOf(lines.readLine());
 }
 
-void BookRecords::fill(Place place, ExtPersonType& entry) const {
+void DataFileRecords::fill(Place place, ExtPersonType& entry) const {
     // The lines are views into the text: nothing is copied out of it but
     // the strings the setters take. A record cut off by the end of the
     // text reads empty lines for what is missing.
@@ -210,9 +212,11 @@ void BookRecords::fill(Place place, ExtPersonType& entry) const {
     entry.setStatus(std::string(status));
 }
 
-void BookRecords::prefetch(Place place) const {
+void DataFileRecords::prefetch(Place place) const {
     // A record spans two or three cache lines, mostly.
     for (Place offset = 0; offset < 192; offset += 64) {
         __builtin_prefetch(text_.data() + std::min<Place>(place + offset, text_.size() - 1));
     }
 }
+
+}  // namespace addressbook

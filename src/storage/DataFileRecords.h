@@ -32,8 +32,8 @@
 // Finding the records checks each one and keeps only where it starts;
 // names() and fill() read a record from the text when asked, in any order,
 // as the tree's bulk insert asks for them.
-#ifndef ADDRESSBOOK_STORAGE_BOOKRECORDS_H
-#define ADDRESSBOOK_STORAGE_BOOKRECORDS_H
+#ifndef ADDRESSBOOK_STORAGE_DATAFILERECORDS_H
+#define ADDRESSBOOK_STORAGE_DATAFILERECORDS_H
 
 #include <cstddef>
 #include <span>
@@ -44,11 +44,13 @@
 #include "records/ExtPersonType.h"
 #include "tree/EntrySource.h"
 
-class BookRecords final : public EntrySource {
+namespace addressbook {
+
+class DataFileRecords final : public EntrySource {
 public:
     // Finds and checks the records of `text`, which must outlive this
     // object, up to the first fault, if any. May throw bad_alloc.
-    explicit BookRecords(std::string_view text);
+    explicit DataFileRecords(std::string_view text);
 
     // A record's place is where its name line starts in the text.
     std::span<const Place> places() const override { return starts_; }
@@ -72,4 +74,6 @@ private:
     std::string fault_;
 };
 
-#endif  // ADDRESSBOOK_STORAGE_BOOKRECORDS_H
+}  // namespace addressbook
+
+#endif  // ADDRESSBOOK_STORAGE_DATAFILERECORDS_H

@@ -1,4 +1,4 @@
-#include "storage/BookText.h"
+#include "storage/DataFileBytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,11 +6,13 @@
 #include <limits>
 #include <utility>
 
+namespace addressbook {
+
 namespace {
 constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 }  // namespace
 
-Status BookText::read(ReadableFile& file) {
+Status DataFileBytes::read(ReadableFile& file) {
     // Room for the whole file and one byte more, so that the read that
     // finds the end needs no more room: a book that stays as it was opened
     // is read without a copy. Without the byte more, the capacity would
@@ -42,3 +44,5 @@ Status BookText::read(ReadableFile& file) {
         size_ += got;
     }
 }
+
+}  // namespace addressbook

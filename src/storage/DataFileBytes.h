@@ -3,8 +3,8 @@
 // becomes a shorter book, and the records can be read in any order.
 //
 // Owns the bytes; never throws from its destructor.
-#ifndef ADDRESSBOOK_STORAGE_BOOKTEXT_H
-#define ADDRESSBOOK_STORAGE_BOOKTEXT_H
+#ifndef ADDRESSBOOK_STORAGE_DATAFILEBYTES_H
+#define ADDRESSBOOK_STORAGE_DATAFILEBYTES_H
 
 #include <cstddef>
 #include <memory>
@@ -13,7 +13,9 @@
 #include "platform/ReadableFile.h"
 #include "platform/Status.h"
 
-class BookText {
+namespace addressbook {
+
+class DataFileBytes {
 public:
     // Reads `file` from where it stands to its end. Fails with the reason
     // of the read that failed; throws bad_alloc when the bytes do not fit
@@ -31,4 +33,6 @@ private:
     std::size_t capacity_ = 0;
 };
 
-#endif  // ADDRESSBOOK_STORAGE_BOOKTEXT_H
+}  // namespace addressbook
+
+#endif  // ADDRESSBOOK_STORAGE_DATAFILEBYTES_H
