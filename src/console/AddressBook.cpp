@@ -11,7 +11,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-
 AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPath,
                          ConsoleSetup setup)
     : streamLines_(in, out),
@@ -158,5 +157,4 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
             break;  // not an option: the menu again, without a word
     }
 }
-
 }  // namespace addressbook

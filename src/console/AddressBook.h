@@ -39,7 +39,6 @@
 #include "tree/EntryTree.h"
 
 namespace addressbook {
-
 // How the console meets a person; the defaults are for piped input and
 // output, byte for byte.
 struct ConsoleSetup {
@@ -100,7 +99,6 @@ private:
     VisibleControlsBuf visibleBuf_;  // in front of out_, for listings()
     std::ostream visibleOut_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H

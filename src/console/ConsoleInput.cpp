@@ -6,7 +6,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-
 namespace {
 
 // The menu goes out as one block, flushed with the prompt below it.
@@ -89,5 +88,4 @@ void ConsoleInput::readEntry(ExtPersonType& entry, const EntryCompleters& comple
     entry.setPhoneNumber(readLine("Enter phone number: "));
     entry.setStatus(readLine("Enter status: ", complete.status));
 }
-
 }  // namespace addressbook

@@ -21,7 +21,6 @@
 #include "records/ExtPersonType.h"
 
 namespace addressbook {
-
 // What Tab offers at the questions of a new entry that may repeat a value
 // the book holds already; an empty one offers nothing. The names are new
 // by nature and the numbers have nothing to complete, so they offer none.
@@ -72,7 +71,6 @@ private:
     LineSource& lines_;
     std::ostream& out_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H

@@ -19,7 +19,6 @@
 #include "platform/StandardStreams.h"
 
 namespace addressbook {
-
 namespace {
 
 // libedit keeps one line per process, so the editor's state is global too.
@@ -292,5 +291,4 @@ std::string LineEditor::readLine(const std::string& prompt, const Completer& com
     }
     return line;
 }
-
 }  // namespace addressbook

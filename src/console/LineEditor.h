@@ -28,7 +28,6 @@
 #include "console/LineSource.h"
 
 namespace addressbook {
-
 class LineEditor final : public LineSource {
 public:
     LineEditor();
@@ -43,7 +42,6 @@ public:
     // moves to a line of its own.
     std::string readLine(const std::string& prompt, const Completer& complete) override;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_LINEEDITOR_H

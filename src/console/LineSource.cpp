@@ -3,7 +3,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-
 StreamLineSource::StreamLineSource(std::istream& in, std::ostream& out) : in_(in), out_(out) {
     in_.exceptions(std::ios::badbit);
 }
@@ -17,5 +16,4 @@ std::string StreamLineSource::readLine(const std::string& prompt, const Complete
     }
     return line;
 }
-
 }  // namespace addressbook

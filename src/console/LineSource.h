@@ -21,7 +21,6 @@
 #include <vector>
 
 namespace addressbook {
-
 class InputEnded : public std::exception {
 public:
     const char* what() const noexcept override { return "end of input"; }
@@ -66,7 +65,6 @@ private:
     std::istream& in_;
     std::ostream& out_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_LINESOURCE_H

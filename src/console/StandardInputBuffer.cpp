@@ -6,7 +6,6 @@
 #include "platform/StandardStreams.h"
 
 namespace addressbook {
-
 namespace {
 constexpr std::size_t kChunkSize = 1 << 16;
 }  // namespace
@@ -36,5 +35,4 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     setg(space_.get(), space_.get(), space_.get() + got);
     return traits_type::to_int_type(*gptr());
 }
-
 }  // namespace addressbook

@@ -16,7 +16,6 @@
 #include <streambuf>
 
 namespace addressbook {
-
 class StandardInputBuffer : public std::streambuf {
 public:
     StandardInputBuffer();
@@ -27,7 +26,6 @@ protected:
 private:
     std::unique_ptr<char[]> space_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H

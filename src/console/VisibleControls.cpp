@@ -4,7 +4,6 @@
 #include <cstddef>
 
 namespace addressbook {
-
 namespace {
 
 constexpr unsigned char kC2 = 0xC2;
@@ -113,5 +112,4 @@ int VisibleControlsBuf::sync() {
     }
     return target_.pubsync();
 }
-
 }  // namespace addressbook

@@ -16,7 +16,6 @@
 #include <string_view>
 
 namespace addressbook {
-
 // The visible form of `text` as a whole.
 std::string visibleForm(std::string_view text);
 
@@ -47,7 +46,6 @@ private:
     std::streambuf& target_;
     bool pendingC2_ = false;  // the last byte seen was C2, not yet written
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_CONSOLE_VISIBLECONTROLS_H

@@ -13,7 +13,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 class BookHold {
 public:
     BookHold() = default;
@@ -34,7 +33,6 @@ public:
 private:
     int handle_ = -1;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_BOOKHOLD_H

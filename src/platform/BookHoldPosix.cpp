@@ -9,7 +9,6 @@
 #include "platform/ErrnoPosix.h"
 
 namespace addressbook {
-
 BookHold::~BookHold() { release(); }
 
 Status BookHold::acquire(const std::string& directory) {
@@ -37,5 +36,4 @@ void BookHold::release() {
         ::close(std::exchange(handle_, -1));
     }
 }
-
 }  // namespace addressbook

@@ -6,7 +6,6 @@
 #include "platform/ErrorWindows.h"
 
 namespace addressbook {
-
 // The hold is a named semaphore of one unit, named after the directory's
 // identity on its volume, so that every name of the directory leads to the
 // same hold. Kernel objects end with the last handle to them, so the hold
@@ -55,5 +54,4 @@ void BookHold::release() {
         handle_ = -1;
     }
 }
-
 }  // namespace addressbook

@@ -24,7 +24,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 // One question at the terminal, from before the editor takes the terminal
 // until after it gave it back. While it exists, readStandardInput() ends
 // its wait with kTerminalChanged on a stop, continue or resize.
@@ -70,7 +69,6 @@ void detachEditorTerminalInBackground();
 // back afterwards. Fails when they cannot be set back.
 Status runWithoutEnvironment(std::initializer_list<const char*> names,
                              const std::function<void()>& run);
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_EDITINGTERMINAL_H

@@ -15,7 +15,6 @@
 #include "platform/SignalsPosix.h"
 
 namespace addressbook {
-
 namespace {
 
 // The modes of the terminal before the question's editing, and those of the
@@ -146,5 +145,4 @@ Status runWithoutEnvironment(std::initializer_list<const char*> names,
     }
     return {};
 }
-
 }  // namespace addressbook

@@ -6,7 +6,6 @@
 #include <cstring>
 
 namespace addressbook {
-
 Status errnoStatus(int error) {
     Status::Kind kind = Status::Kind::kOther;
     if (error == ENOENT) {
@@ -31,5 +30,4 @@ Status writeAll(int fd, const char* data, std::size_t size) {
     }
     return {};
 }
-
 }  // namespace addressbook

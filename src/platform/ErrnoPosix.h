@@ -9,7 +9,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 // A failed Status for the error number `error`: ENOENT is kNotFound, EWOULDBLOCK is kInUse,
 // everything else kOther; the reason is strerror's text.
 Status errnoStatus(int error);
@@ -17,7 +16,6 @@ Status errnoStatus(int error);
 // Writes all `size` bytes to `fd`, riding out short writes and
 // interruptions.
 Status writeAll(int fd, const char* data, std::size_t size);
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_ERRNOPOSIX_H

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 namespace addressbook {
-
 namespace {
 
 // The system's text for `error`, without the ".\r\n" Windows ends it with,
@@ -61,5 +60,4 @@ std::wstring widePath(const std::string& path) {
     }
     return wide;
 }
-
 }  // namespace addressbook

@@ -10,7 +10,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 // A failed Status for the Windows error code `error` (a GetLastError()
 // value): a missing file or path is kNotFound, a sharing or lock violation
 // kInUse, everything else kOther; the reason is the system's message.
@@ -23,7 +22,6 @@ Status lastErrorStatus();
 // UTF-8 (plain ASCII for "data.txt"); bytes that are not valid UTF-8 are
 // taken in the system's code page instead.
 std::wstring widePath(const std::string& path);
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_ERRORWINDOWS_H

@@ -11,7 +11,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 // The directory part of `path`: "." for a bare name, "/" for a name in the
 // root directory.
 std::string directoryOf(const std::string& path);
@@ -51,7 +50,6 @@ std::optional<unsigned> permissionsOf(const std::string& path);
 // The permission bits a newly created file gets in this process: 0666 less
 // the process's file-creation mask.
 unsigned newFilePermissions();
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_FILESYSTEM_H

@@ -11,7 +11,6 @@
 #include "platform/FileSystem.h"
 
 namespace addressbook {
-
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -100,5 +99,4 @@ unsigned newFilePermissions() {
     ::umask(mask);
     return 0666 & ~mask;
 }
-
 }  // namespace addressbook

@@ -6,7 +6,6 @@
 #include "platform/FileSystem.h"
 
 namespace addressbook {
-
 namespace {
 
 // Windows takes either slash between the parts of a path.
@@ -95,5 +94,4 @@ std::optional<unsigned> permissionsOf(const std::string& path) {
 }
 
 unsigned newFilePermissions() { return 0666; }
-
 }  // namespace addressbook

@@ -7,7 +7,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 // The most links followed from one name before giving up, as the system
 // itself does.
 constexpr int kMaxLinkDepth = 40;
@@ -20,7 +19,6 @@ constexpr int kMaxLinkDepth = 40;
 // Fails with "Too many levels of symbolic links" on a longer chain or a
 // loop, or with the system's reason when a link cannot be looked at.
 Status resolveLinks(const std::string& path, std::string& target);
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_LINKS_H

@@ -10,7 +10,6 @@
 #include "platform/Links.h"
 
 namespace addressbook {
-
 Status resolveLinks(const std::string& path, std::string& target) {
     std::string name = path;
     for (int depth = 0;; ++depth) {
@@ -52,5 +51,4 @@ Status resolveLinks(const std::string& path, std::string& target) {
     target = std::move(name);
     return {};
 }
-
 }  // namespace addressbook

@@ -1,7 +1,6 @@
 #include "platform/Links.h"
 
 namespace addressbook {
-
 // Creating a symbolic link on Windows takes a privilege most users lack,
 // and the book's name is taken as it stands: the save replaces whatever
 // "data.txt" names, a link included, by the new file.
@@ -9,5 +8,4 @@ Status resolveLinks(const std::string& path, std::string& target) {
     target = path;
     return {};
 }
-
 }  // namespace addressbook

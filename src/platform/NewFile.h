@@ -15,7 +15,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 class NewFile {
 public:
     NewFile() = default;
@@ -44,7 +43,6 @@ public:
 private:
     int handle_ = -1;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_NEWFILE_H

@@ -9,7 +9,6 @@
 #include "platform/NewFile.h"
 
 namespace addressbook {
-
 NewFile::~NewFile() {
     if (handle_ >= 0) {
         ::close(handle_);
@@ -50,5 +49,4 @@ Status NewFile::close() {
     }
     return {};
 }
-
 }  // namespace addressbook

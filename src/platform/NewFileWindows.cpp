@@ -10,7 +10,6 @@
 #include "platform/NewFile.h"
 
 namespace addressbook {
-
 namespace {
 
 constexpr std::string_view kNameCharacters =
@@ -98,5 +97,4 @@ Status NewFile::close() {
     }
     return {};
 }
-
 }  // namespace addressbook

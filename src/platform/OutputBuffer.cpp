@@ -4,7 +4,6 @@
 #include <utility>
 
 namespace addressbook {
-
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 }  // namespace
@@ -83,5 +82,4 @@ int OutputBuffer::sync() {
     }
     return failure_.ok() ? 0 : -1;
 }
-
 }  // namespace addressbook

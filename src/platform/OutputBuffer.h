@@ -24,7 +24,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 // The platform's end of a line in text: CR LF on Windows, LF elsewhere.
 #ifdef _WIN32
 inline constexpr std::string_view kLineEnd = "\r\n";
@@ -59,7 +58,6 @@ private:
     std::string expanded_;  // a block with its line ends, where they are two bytes
     Status failure_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_OUTPUTBUFFER_H

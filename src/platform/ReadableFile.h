@@ -14,7 +14,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 class ReadableFile {
 public:
     ReadableFile() = default;
@@ -41,7 +40,6 @@ private:
     int handle_ = -1;
     std::uint64_t sizeWhenOpened_ = 0;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_READABLEFILE_H

@@ -10,7 +10,6 @@
 #include "platform/ReadableFile.h"
 
 namespace addressbook {
-
 ReadableFile::~ReadableFile() {
     if (handle_ >= 0) {
         ::close(handle_);
@@ -51,5 +50,4 @@ Status ReadableFile::read(char* data, std::size_t size, std::size_t& got) {
         }
     }
 }
-
 }  // namespace addressbook

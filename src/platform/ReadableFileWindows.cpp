@@ -8,7 +8,6 @@
 #include "platform/ReadableFile.h"
 
 namespace addressbook {
-
 namespace {
 
 HANDLE osHandle(int handle) {
@@ -66,5 +65,4 @@ Status ReadableFile::read(char* data, std::size_t size, std::size_t& got) {
     got = read;
     return {};
 }
-
 }  // namespace addressbook

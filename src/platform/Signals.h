@@ -5,7 +5,6 @@
 #include <string_view>
 
 namespace addressbook {
-
 // Makes an over-large write fail with an error (the file-size limit, SIGXFSZ
 // on POSIX) instead of ending the process halfway through a save. Where
 // the platform has no such signal, does nothing.
@@ -56,7 +55,6 @@ public:
 
     void forget();
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_SIGNALS_H

@@ -12,7 +12,6 @@
 #include "platform/StandardStreams.h"
 
 namespace addressbook {
-
 namespace {
 
 volatile std::sig_atomic_t terminationTaken = 0;
@@ -200,5 +199,4 @@ void stopProcess() {
     (void)takePending(signalSet({SIGCONT}));
     continueNoted = 0;
 }
-
 }  // namespace addressbook

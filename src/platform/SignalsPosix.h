@@ -9,7 +9,6 @@
 #include <cstddef>
 
 namespace addressbook {
-
 // A wait of readStandardInput(), from its first check to its return. The
 // signals that may end it are blocked meanwhile and let through only by
 // the wait itself (mask()), so that none slips in between a check and the
@@ -65,7 +64,6 @@ bool stopUntilForeground();
 // editor has them and the process is in the foreground. Safe in a signal
 // handler. Defined in TerminalPosix.cpp.
 void restoreTerminalModesForExit();
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_SIGNALSPOSIX_H

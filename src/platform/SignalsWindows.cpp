@@ -12,7 +12,6 @@
 #include "platform/Signals.h"
 
 namespace addressbook {
-
 namespace {
 
 std::atomic<bool> requested{false};
@@ -98,5 +97,4 @@ void InterruptsHeld::forget() {
     interruptPending = false;
     interruptsIgnored = true;
 }
-
 }  // namespace addressbook

@@ -5,11 +5,9 @@
 #define ADDRESSBOOK_PLATFORM_SIGNALSWINDOWS_H
 
 namespace addressbook {
-
 // An event (a Windows HANDLE) that is set once a console close, logoff or
 // shutdown event has been taken; null before holdTerminationRequests().
 void* terminationEvent();
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_SIGNALSWINDOWS_H

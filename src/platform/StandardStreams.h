@@ -8,7 +8,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 // Makes sure the three standard streams are open. One that was closed when
 // the program started gets a stand-in on which every read finds the end
 // and every write fails ("Bad file descriptor"), so that no file the
@@ -35,7 +34,6 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size);
 // interruptions. A failure gives the system's reason ("No space left on
 // device", "Broken pipe"; see ignoreBrokenPipe()).
 Status writeStandardOutput(const char* data, std::size_t size);
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_STANDARDSTREAMS_H

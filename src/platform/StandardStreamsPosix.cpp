@@ -9,7 +9,6 @@
 #include "platform/StandardStreams.h"
 
 namespace addressbook {
-
 void guardStandardStreams() {
     for (int stream = 0; stream <= 2; ++stream) {
         if (::fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
@@ -59,5 +58,4 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
 Status writeStandardOutput(const char* data, std::size_t size) {
     return writeAll(STDOUT_FILENO, data, size);
 }
-
 }  // namespace addressbook

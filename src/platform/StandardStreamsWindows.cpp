@@ -10,7 +10,6 @@
 #include "platform/StandardStreams.h"
 
 namespace addressbook {
-
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
@@ -191,5 +190,4 @@ Status writeStandardOutput(const char* data, std::size_t size) {
     }
     return {};
 }
-
 }  // namespace addressbook

@@ -11,7 +11,6 @@
 #include <utility>
 
 namespace addressbook {
-
 class Status {
 public:
     enum class Kind {
@@ -34,7 +33,6 @@ private:
     Kind kind_ = Kind::kOk;
     std::string reason_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_STATUS_H

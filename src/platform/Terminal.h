@@ -4,10 +4,8 @@
 #define ADDRESSBOOK_PLATFORM_TERMINAL_H
 
 namespace addressbook {
-
 bool standardInputIsTerminal();
 bool standardOutputIsTerminal();
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_TERMINAL_H

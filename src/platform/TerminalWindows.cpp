@@ -3,7 +3,6 @@
 #include "platform/Terminal.h"
 
 namespace addressbook {
-
 namespace {
 
 // A console answers GetConsoleMode; a pipe, a file or NUL does not
@@ -18,5 +17,4 @@ bool isConsole(DWORD stream) {
 bool standardInputIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
 
 bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
-
 }  // namespace addressbook

@@ -5,7 +5,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-
 AddressType::AddressType() {
     // Not delegated to the full constructor: every entry's address starts
     // as this one before the full constructor of the entry sets it, and
@@ -49,5 +48,4 @@ void AddressType::appendTo(std::string& text) const {
     text.append(street_).append(1, '\n');
     text.append(city_).append(", ").append(state_).append(", ").append(zip_);
 }
-
 }  // namespace addressbook

@@ -12,7 +12,6 @@
 #include <string>
 
 namespace addressbook {
-
 class AddressType {
 public:
     AddressType();
@@ -39,7 +38,6 @@ private:
     std::string state_;
     std::string zip_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_ADDRESSTYPE_H

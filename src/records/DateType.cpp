@@ -7,7 +7,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-
 DateType::DateType() : DateType(0, 0, 0) {}
 
 DateType::DateType(std::int32_t month, std::int32_t day, std::int32_t year) {
@@ -55,5 +54,4 @@ std::size_t DateType::join(char (&text)[kJoinedSize], char separator) const {
     at = std::to_chars(at, at + kNumberSize, year_).ptr;
     return static_cast<std::size_t>(at - text);
 }
-
 }  // namespace addressbook

@@ -14,7 +14,6 @@
 #include <string>
 
 namespace addressbook {
-
 class DateType {
 public:
     DateType();
@@ -45,7 +44,6 @@ private:
     std::int32_t day_;
     std::int32_t year_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_DATETYPE_H

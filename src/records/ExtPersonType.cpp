@@ -5,7 +5,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-
 ExtPersonType::ExtPersonType() {
     setPhoneNumber(std::string());
     setStatus(std::string());
@@ -50,5 +49,4 @@ void ExtPersonType::print(std::ostream& out) const {
     writeLine(out, phoneNumber_);
     writeLine(out, status_);
 }
-
 }  // namespace addressbook

@@ -26,7 +26,6 @@
 #include "records/PersonType.h"
 
 namespace addressbook {
-
 class ExtPersonType final : public PersonType {
 public:
     ExtPersonType();
@@ -56,7 +55,6 @@ private:
     std::string phoneNumber_;
     std::string status_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_EXTPERSONTYPE_H

@@ -5,7 +5,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-
 PersonType::PersonType() : PersonType(std::string(), std::string()) {}
 
 PersonType::PersonType(std::string first, std::string last) {
@@ -45,5 +44,4 @@ std::string PersonType::toString() const {
 }
 
 void PersonType::print(std::ostream& out) const { writeLine(out, {firstName_, " ", lastName_}); }
-
 }  // namespace addressbook

@@ -17,7 +17,6 @@
 #include <string_view>
 
 namespace addressbook {
-
 class PersonType {
 public:
     PersonType();
@@ -56,7 +55,6 @@ private:
     std::string firstName_;
     std::string lastName_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_PERSONTYPE_H

@@ -5,7 +5,6 @@
 #include <limits>
 
 namespace addressbook {
-
 bool containsBlank(std::string_view text) {
     return std::any_of(text.begin(), text.end(), isBlankByte);
 }
@@ -89,5 +88,4 @@ void writeLine(std::ostream& out, std::initializer_list<std::string_view> pieces
         out.setstate(std::ios::badbit);
     }
 }
-
 }  // namespace addressbook

@@ -13,7 +13,6 @@
 #include <string_view>
 
 namespace addressbook {
-
 // True for the white space of the classic "C" locale: blank, tab, line
 // feed, vertical tab, form feed and carriage return.
 constexpr bool isBlankByte(char c) {
@@ -49,7 +48,6 @@ void writeText(std::ostream& out, std::string_view text);
 // newline and a flush of `out`. A failure sets badbit on `out`.
 void writeLine(std::ostream& out, std::initializer_list<std::string_view> pieces);
 inline void writeLine(std::ostream& out, std::string_view line) { writeLine(out, {line}); }
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_TEXT_H

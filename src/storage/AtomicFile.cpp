@@ -8,7 +8,6 @@
 #include "platform/FileSystem.h"
 
 namespace addressbook {
-
 namespace {
 
 constexpr std::string_view kTemporaryInfix = ".tmp-";
@@ -127,5 +126,4 @@ void AtomicFile::discard() noexcept {
     }
     tempPath_.clear();
 }
-
 }  // namespace addressbook

@@ -26,7 +26,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 class AtomicFile {
 public:
     explicit AtomicFile(std::string targetPath);
@@ -67,7 +66,6 @@ private:
     std::unique_ptr<OutputBuffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_STORAGE_ATOMICFILE_H

@@ -10,7 +10,6 @@
 #include "storage/DataFileRecords.h"
 
 namespace addressbook {
-
 namespace {
 
 const Status kOutOfMemory(Status::Kind::kOther, "Out of memory");
@@ -94,5 +93,4 @@ Status DataFile::save(const EntryTree& tree) {
     }
     return saved;
 }
-
 }  // namespace addressbook

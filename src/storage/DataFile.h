@@ -35,7 +35,6 @@
 #include "tree/EntryTree.h"
 
 namespace addressbook {
-
 class DataFile {
 public:
     explicit DataFile(std::string path) : path_(std::move(path)) {}
@@ -55,7 +54,6 @@ private:
     std::string target_;
     BookHold hold_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_STORAGE_DATAFILE_H

@@ -7,7 +7,6 @@
 #include <utility>
 
 namespace addressbook {
-
 namespace {
 constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 }  // namespace
@@ -44,5 +43,4 @@ Status DataFileBytes::read(ReadableFile& file) {
         size_ += got;
     }
 }
-
 }  // namespace addressbook

@@ -14,7 +14,6 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-
 class DataFileBytes {
 public:
     // Reads `file` from where it stands to its end. Fails with the reason
@@ -32,7 +31,6 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_STORAGE_DATAFILEBYTES_H

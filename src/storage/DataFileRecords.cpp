@@ -11,7 +11,6 @@
 #include "storage/LineReader.h"
 
 namespace addressbook {
-
 namespace {
 
 constexpr int kLinesPerRecord = 8;
@@ -218,5 +217,4 @@ void DataFileRecords::prefetch(Place place) const {
         __builtin_prefetch(text_.data() + std::min<Place>(place + offset, text_.size() - 1));
     }
 }
-
 }  // namespace addressbook

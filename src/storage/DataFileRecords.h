@@ -45,7 +45,6 @@
 #include "tree/EntrySource.h"
 
 namespace addressbook {
-
 class DataFileRecords final : public EntrySource {
 public:
     // Finds and checks the records of `text`, which must outlive this
@@ -73,7 +72,6 @@ private:
     std::vector<Place> starts_;
     std::string fault_;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_STORAGE_DATAFILERECORDS_H

@@ -22,7 +22,6 @@
 #include <utility>
 
 namespace addressbook {
-
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : rest_(text) {}
@@ -64,7 +63,6 @@ private:
     std::size_t lineCount_ = 0;
     bool atEnd_ = false;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_STORAGE_LINEREADER_H

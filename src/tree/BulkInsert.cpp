@@ -12,7 +12,6 @@
 #include "tree/EntryTree.h"
 
 namespace addressbook {
-
 // Inserting keys one by one into an unbalanced tree builds the tree in which
 // every node was inserted before all of its descendants: the Cartesian tree
 // of the keys with the insertion order as priority. So insertAll() sorts the
@@ -218,5 +217,4 @@ void EntryTree::insertAll(const EntrySource& source) {
         throw;
     }
 }
-
 }  // namespace addressbook

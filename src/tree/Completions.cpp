@@ -10,7 +10,6 @@
 #include "tree/TreeWalk.h"
 
 namespace addressbook {
-
 namespace {
 
 // The distinct values that `field` gives for the entries `match` accepts,
@@ -65,5 +64,4 @@ std::vector<std::string> EntryTree::firstNamesStartingWith(const std::string& la
         root, prefix, [](const ExtPersonType& e) { return e.getFirstName(); },
         [&lastName](const ExtPersonType& e) { return e.hasLastName(lastName); });
 }
-
 }  // namespace addressbook

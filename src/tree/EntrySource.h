@@ -16,7 +16,6 @@
 #include "records/ExtPersonType.h"
 
 namespace addressbook {
-
 class EntrySource {
 public:
     // Where an entry is in the source, such as where its record starts in
@@ -51,7 +50,6 @@ protected:
     EntrySource& operator=(const EntrySource&) = default;
     ~EntrySource() = default;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_TREE_ENTRYSOURCE_H

@@ -6,7 +6,6 @@
 #include "tree/TreeWalk.h"
 
 namespace addressbook {
-
 void EntryTree::insert(ExtPersonType entry) { root = insert(root, std::move(entry)); }
 
 TreeNode* EntryTree::insert(TreeNode* node, ExtPersonType entry) {
@@ -63,5 +62,4 @@ void EntryTree::writeSubtree(const TreeNode* node, std::ostream& out) {
         person.print(out);
     });
 }
-
 }  // namespace addressbook

@@ -28,7 +28,6 @@
 #include "tree/TreeNode.h"
 
 namespace addressbook {
-
 class EntryTree : public TreeBase {
 public:
     // Stores a copy of `entry` at its name-key place, unless its key is
@@ -94,7 +93,6 @@ protected:
     // one pass instead of calling this once per level.
     void printLevel(const TreeNode* node, int level, std::ostream& out) const;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_TREE_ENTRYTREE_H

@@ -6,7 +6,6 @@
 #include "tree/TreeWalk.h"
 
 namespace addressbook {
-
 namespace {
 
 // Gathers entry blocks in memory and hands them to the stream in large
@@ -104,5 +103,4 @@ void EntryTree::printLevel(const TreeNode* node, int level, std::ostream& out) c
         }
     });
 }
-
 }  // namespace addressbook

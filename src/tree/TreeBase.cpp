@@ -6,7 +6,6 @@
 #include "tree/TreeWalk.h"
 
 namespace addressbook {
-
 TreeBase::~TreeBase() { destroy(root); }
 
 int TreeBase::height(const TreeNode* node) const {
@@ -52,5 +51,4 @@ TreeNode* TreeBase::newNode(ExtPersonType&& entry) { return new TreeNode(std::mo
 TreeNode* TreeBase::newNode() { return new TreeNode(); }
 
 void TreeBase::freeNode(TreeNode* node) { delete node; }
-
 }  // namespace addressbook

@@ -14,7 +14,6 @@
 #include "tree/TreeNode.h"
 
 namespace addressbook {
-
 class TreeBase {
 public:
     TreeBase() = default;
@@ -45,7 +44,6 @@ protected:
     // The top of the tree; null when the tree is empty.
     TreeNode* root = nullptr;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_TREE_TREEBASE_H

@@ -12,7 +12,6 @@
 #include "records/ExtPersonType.h"
 
 namespace addressbook {
-
 struct TreeNode {
     // The entry starts as a default entry and then takes over every field of
     // the given one, which the caller hands over; both links start null.
@@ -27,7 +26,6 @@ struct TreeNode {
     TreeNode* left = nullptr;
     TreeNode* right = nullptr;
 };
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_TREE_TREENODE_H

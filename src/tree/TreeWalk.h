@@ -17,7 +17,6 @@
 #include "tree/TreeNode.h"
 
 namespace addressbook {
-
 // Asks the processor to start fetching every cache line of `node`, for a
 // walk that knows a few nodes ahead which one it will need. The line after
 // the node goes too: a loaded entry's longer strings were allocated just
@@ -104,7 +103,6 @@ void walkLevelOrder(const TreeNode* top, Visit&& visit) {
         }
     }
 }
-
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_TREE_TREEWALK_H
