@@ -41,7 +41,6 @@ int AddressBook::run() {
         if (end != SessionEnd::kLeave) {
             return EXIT_FAILURE;  // nobody is left to choose 8 again
         }
-        // The person can make room or mend a permission, and choose 8 again.
     }
 }
 
@@ -58,8 +57,6 @@ bool AddressBook::load() {
 }
 
 bool AddressBook::save() {
-    // Ctrl-C during the save waits for it: once the book is saved, the
-    // interrupt has nothing left to stop.
     InterruptsHeld held;
     const Status saved = file_.save(*this);
     if (!saved.ok()) {
@@ -79,7 +76,6 @@ void AddressBook::reportFailure(const char* what, const Status& failure) const {
     }
 }
 
-
 AddressBook::SessionEnd AddressBook::serve() {
     ExtPersonType scratch;
     for (;;) {
@@ -92,19 +88,14 @@ AddressBook::SessionEnd AddressBook::serve() {
             }
             serveOption(option, scratch);
         } catch (const InputEnded&) {
-            // The input is over (or a hang-up or termination request ended
-            // it): nothing more can be asked, so the session ends as "Save
-            // and Exit" ends it, keeping what was entered so far.
-            return SessionEnd::kInputEnded;
+            return SessionEnd::kInputEnded;  // saved as at option 8
         } catch (const QuestionInterrupted&) {
             if (choosing) {
-                return SessionEnd::kInterrupted;  // Ctrl-C at "Option: "
+                return SessionEnd::kInterrupted;
             }
-            // Ctrl-C during an option drops it, and any half-made entry.
         } catch (const std::bad_alloc&) {
-            // The answer being read, or the entry being added, did not fit;
-            // the book is as it was before it, so it is saved like at the
-            // end of the input, and the run still fails.
+            // The book is as it was before the answer or entry that did not
+            // fit, so it is still saved.
             std::cerr << "Error: Out of memory" << std::endl;
             return SessionEnd::kOutOfMemory;
         }

@@ -26,9 +26,7 @@ void ConsoleInput::printLine(const char* line) { writeLine(out_, line); }
 
 std::string ConsoleInput::readLine(std::string prompt, const Completer& complete) {
     for (;;) {
-        // What waits in `out_` (the menu, an error line) shows before the
-        // source shows the prompt.
-        out_.flush();
+        out_.flush();  // the menu or an error line, before the source's prompt
         std::string line = lines_.readLine(prompt, complete);
         if (!line.empty()) {
             return line;

@@ -57,13 +57,11 @@ std::size_t displayWidth(std::string_view text) {
 // where libedit tells where its cursor is.
 constexpr int kResizedKey = 0x1d;
 
-// The window changed size under the line: libedit would go on drawing from
-// where it believes the cursor is, over what the terminal has moved. The
-// terminal has rewrapped the line to its new width, as terminals that
-// report a resize do (tmux, VTE, kitty; xterm keeps its rows, and then the
-// rows above may stay). So the cursor goes back to where the prompt
-// starts, everything from there down is cleared, and the line is drawn
-// anew. The escapes are VT100's, which all of them understand.
+// libedit would go on drawing where it believes the cursor is, but the
+// terminal has rewrapped the line to its new width (tmux, VTE and kitty do;
+// under xterm rows above may stay). So the cursor goes back to the
+// prompt's start, all below is cleared (VT100 escapes, which every such
+// terminal knows) and the line is drawn anew.
 int redrawAfterResize(int /*count*/, int /*key*/) {
     rl_resize_terminal();
     int rows = 0;
@@ -82,9 +80,8 @@ int redrawAfterResize(int /*count*/, int /*key*/) {
     return 0;
 }
 
-// libedit decodes typed characters in the locale's character set, and the
-// plain "C" locale has none beyond ASCII: every other byte would be lost.
-// Terminals send UTF-8 then.
+// libedit decodes in the locale's character set; the "C" locale has none
+// beyond ASCII, and would lose every other byte.
 void chooseCharacterSet() {
     if (const char* current = std::setlocale(LC_CTYPE, nullptr)) {
         state.previousLocale = current;
@@ -132,11 +129,9 @@ int nextCharacter(FILE* /*unused*/) {
     }
 }
 
-// The second Tab's list of matches, laid out as libedit lays out its own
-// (filled down the columns, one blank between them, each as wide as the
-// widest match) but measured in the columns a match shows in: libedit
-// counts bytes, so accented or CJK names went crooked. Then the line is
-// drawn again below it.
+// The second Tab's list, laid out as libedit's own (down the columns, one
+// blank between, each as wide as the widest) but in the columns a match
+// shows in, where libedit counts bytes; then the line again below it.
 void showMatches(const std::vector<std::string>& matches) {
     std::vector<std::size_t> widths;
     std::size_t widest = 0;
@@ -213,16 +208,11 @@ char kNoWordBreaks[] = "";
 
 LineEditor::LineEditor() {
     chooseCharacterSet();
-    // The editor takes the terminal's modes through a stream of its own,
-    // which can be cut off the terminal when the session ends in the
-    // background (EditingTerminal.h).
     rl_instream = editorTerminalStream();
     rl_outstream = stdout;
-    if (rl_instream == nullptr) {
-        throw std::runtime_error("cannot set up line editing");
-    }
-    // Signals are the platform's (EditingTerminal.h); libedit's own
-    // handling would send a caught signal on to the whole process group.
+    const bool haveTerminal = rl_instream != nullptr;
+    // Signals are EditingTerminal.h's; libedit would send a caught signal
+    // on to the whole process group.
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
     rl_getc_function = nextCharacter;
@@ -230,18 +220,15 @@ LineEditor::LineEditor() {
     rl_basic_word_break_characters = kNoWordBreaks;
     rl_completer_word_break_characters = kNoWordBreaks;
     rl_completion_append_character = '\0';
-    // libedit's initialisation reads key bindings from $EDITRC or
-    // ~/.editrc; with neither variable set it reads nothing.
+    // With neither $EDITRC nor $HOME, libedit reads no ~/.editrc.
     int failed = 0;
     const Status restored =
         runWithoutEnvironment({"EDITRC", "HOME"}, [&failed] { failed = rl_initialize(); });
     if (!restored.ok()) {
         throw std::runtime_error("cannot restore the environment: " + restored.reason());
     }
-    if (failed != 0) {
-        throw std::runtime_error("cannot set up line editing");
-    }
-    if (rl_add_defun("redraw-after-resize", redrawAfterResize, kResizedKey) != 0) {
+    if (!haveTerminal || failed != 0 ||
+        rl_add_defun("redraw-after-resize", redrawAfterResize, kResizedKey) != 0) {
         throw std::runtime_error("cannot set up line editing");
     }
     using_history();
@@ -255,8 +242,8 @@ LineEditor::~LineEditor() {
 }
 
 std::string LineEditor::readLine(const std::string& prompt, const Completer& complete) {
-    // In the background the editor would stop on taking the terminal, where
-    // a termination request could not be seen; it waits here instead.
+    // Stopped inside libedit, the program could not see a termination
+    // request; in the background it waits here instead.
     if (!awaitTerminalForeground()) {
         throw InputEnded();
     }
@@ -273,9 +260,8 @@ std::string LineEditor::readLine(const std::string& prompt, const Completer& com
     }
     state.completer = nullptr;
     if (typed == nullptr || state.interrupted || state.ended) {
-        // libedit leaves the cursor on the line; what follows starts a line
-        // of its own. A terminal that cannot take it has gone, and the
-        // input has ended anyway.
+        // What follows starts a line of its own; a terminal that cannot
+        // take it has gone anyway.
         if (std::fputs(state.interrupted ? "^C\n" : "\n", stdout) == EOF ||
             std::fflush(stdout) == EOF) {
             std::clearerr(stdout);

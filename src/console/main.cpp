@@ -21,13 +21,7 @@ using namespace addressbook;
 
 int main() {
     guardStandardStreams();
-    // A hang-up or termination request ends the dialogue as the end of the
-    // input does, so the book is saved; one that comes during the load or
-    // the save waits for it to finish.
     holdTerminationRequests();
-    // A reader of standard output that has gone, or a file-size limit,
-    // must fail a write, which is then reported, rather than kill the
-    // process halfway.
     ignoreBrokenPipe();
     ignoreFileSizeSignal();
 
@@ -38,8 +32,8 @@ int main() {
     int status = EXIT_FAILURE;
     try {
         ConsoleSetup setup;
-        // Visible controls need only a terminal to show them, editing a
-        // person on both ends; pipes and files get the bytes as they are.
+        // Editing needs a person on both ends, visible controls only a
+        // terminal to show them on.
         setup.visibleControls = standardOutputIsTerminal();
 #ifdef ADDRESSBOOK_LINE_EDITING
         std::optional<LineEditor> editor;
@@ -48,8 +42,6 @@ int main() {
         }
 #endif
         AddressBook book(in, out, "data.txt", setup);
-        // At a terminal Ctrl-C cancels the question being answered; with
-        // none, and at "Option: ", it ends the session unsaved.
         catchInterrupts(book.interruptedLine(), standardInputIsTerminal());
         status = book.run();
     } catch (const std::exception& error) {

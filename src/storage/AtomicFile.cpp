@@ -73,16 +73,11 @@ Status AtomicFile::commit() {
 }
 
 bool AtomicFile::isTemporaryName(std::string_view name, std::string_view targetName) {
-    if (name.size() != targetName.size() + kTemporaryInfix.size() + kUniqueLength ||
-        !name.starts_with(targetName)) {
-        return false;
-    }
-    name.remove_prefix(targetName.size());
-    if (!name.starts_with(kTemporaryInfix)) {
-        return false;
-    }
-    name.remove_prefix(kTemporaryInfix.size());
-    return std::all_of(name.begin(), name.end(), isUniqueCharacter);
+    const std::size_t unique = targetName.size() + kTemporaryInfix.size();
+    return name.size() == unique + kUniqueLength && name.starts_with(targetName) &&
+           name.substr(targetName.size()).starts_with(kTemporaryInfix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(unique), name.end(),
+                       isUniqueCharacter);
 }
 
 void AtomicFile::removeLeftovers(const std::string& targetPath) {
@@ -108,10 +103,8 @@ Status AtomicFile::fail(const char* what, const Status& status) {
 void AtomicFile::discard() noexcept {
     stream_.reset();
     buffer_.reset();
-    // The file is being thrown away, so a failure to close or remove it has
-    // no one to be reported to; and the destructor runs this, where even
-    // the failure's reason, a string that may not fit in memory, must not
-    // escape.
+    // Nobody is left to hear of a failure here, and in the destructor not
+    // even its reason (a string that may not fit in memory) may escape.
     try {
         if (file_.isOpen()) {
             (void)file_.close();

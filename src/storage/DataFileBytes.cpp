@@ -12,10 +12,8 @@ constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 }  // namespace
 
 Status DataFileBytes::read(ReadableFile& file) {
-    // Room for the whole file and one byte more, so that the read that
-    // finds the end needs no more room: a book that stays as it was opened
-    // is read without a copy. Without the byte more, the capacity would
-    // double for that final read.
+    // Room for the file as opened and one byte more, for the read that
+    // finds the end: an unchanged book is read without a copy.
     const std::uint64_t expected = file.sizeWhenOpened();
     std::size_t next = kFirstCapacity;
     if (expected < std::numeric_limits<std::size_t>::max()) {
@@ -23,8 +21,8 @@ Status DataFileBytes::read(ReadableFile& file) {
     }
     for (;;) {
         if (size_ == capacity_) {
-            // Should the file have grown since it was opened: doubling, so
-            // each byte is copied about once more, however much it grew.
+            // The file grew since it was opened: doubling copies each byte
+            // about once more.
             const std::size_t capacity = capacity_ == 0 ? next : 2 * capacity_;
             auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
             if (size_ > 0) {

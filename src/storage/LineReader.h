@@ -1,19 +1,9 @@
-// Splits text held in memory into lines with the semantics of std::getline
-// on a text stream, whichever system wrote the text.
-//
-// A line is every byte up to the next line feed, which is consumed and not
-// part of the line; a carriage return just before the line feed is dropped
-// as well, so that a book written with CR LF line ends reads the same on
-// every platform. So is a carriage return that ends the text, the rest of
-// a CR LF whose line feed is missing. No other byte is special: a lone
-// carriage return inside a line or a Ctrl-Z is part of its line. The last
-// line may lack its line feed. Like a stream, the reader reaches its end
-// only when a read runs into it: after a line that ends in the text's
-// final line feed, atEnd() is still false, and the next readLine() finds
-// nothing.
-//
-// The lines are views into the text, which must outlive them. Inline: a
-// load splits every line of the book more than once.
+// Splits text in memory into lines as std::getline does, whichever system
+// wrote it: a line ends at a line feed, and a carriage return just before
+// it (or ending the text) is dropped too. No other byte is special. Like a
+// stream, atEnd() turns true only when a read runs into the end: after the
+// text's final line feed, one more readLine() finds nothing. The lines are
+// views into the text. Inline: a load splits every line more than once.
 #ifndef ADDRESSBOOK_STORAGE_LINEREADER_H
 #define ADDRESSBOOK_STORAGE_LINEREADER_H
 
@@ -51,8 +41,7 @@ public:
     // True once a read has run into the end of the text.
     bool atEnd() const { return atEnd_; }
 
-    // How many lines readLine() has given so far, so the number of the
-    // last one (1 for the first line of the text).
+    // How many lines readLine() has given: the last one's number.
     std::size_t lineCount() const { return lineCount_; }
 
     // The text not read yet.
