@@ -31,7 +31,7 @@ public:
 
 private:
     // Three numbers as long as "-2147483648", each with a separator after it.
-    static constexpr std::size_t kJoinedSize = 3 * 12;
+    static constexpr std::size_t kJoinedSize = std::size_t{3} * 12;
 
     // Writes the numbers with `separator` between into `text`; returns the size.
     std::size_t join(char (&text)[kJoinedSize], char separator) const;
