@@ -22,8 +22,8 @@ namespace addressbook {
 class EntryTree : public TreeBase {
 public:
     void insert(ExtPersonType entry) { root = insert(root, std::move(entry)); }
-    // A node with two children takes its in-order successor's entry, and the
-    // successor's node is the one freed.
+    // Deletes the entry of that name, if any: a node with two children takes
+    // its in-order successor's entry, and the successor's node is freed.
     void remove(std::string firstName, std::string lastName) {
         root = remove(root, std::move(lastName.append(1, ' ').append(firstName)));
     }
