@@ -1,14 +1,11 @@
 #include "records/AddressType.h"
 
-#include <utility>
-
 #include "records/Text.h"
 
 namespace addressbook {
 AddressType::AddressType() {
-    // Not delegated to the full constructor: every entry's address starts
-    // as this one before the full constructor of the entry sets it, and
-    // the detour through four moved temporaries cost 285 instructions.
+    // Not delegated: every entry's address starts as this one, and four
+    // moved temporaries cost 285 instructions.
     setStreet(std::string());
     setCity(std::string());
     setState(std::string());
@@ -21,15 +18,6 @@ AddressType::AddressType(std::string street, std::string city, std::string state
     setState(std::move(state));
     setZip(std::move(zip));
 }
-
-void AddressType::setStreet(std::string value) { street_ = std::move(value); }
-void AddressType::setCity(std::string value) { city_ = std::move(value); }
-void AddressType::setState(std::string value) { state_ = std::move(value); }
-void AddressType::setZip(std::string value) { zip_ = std::move(value); }
-std::string AddressType::getStreet() const { return street_; }
-std::string AddressType::getCity() const { return city_; }
-std::string AddressType::getState() const { return state_; }
-std::string AddressType::getZip() const { return zip_; }
 
 void AddressType::print(std::ostream& out) const {
     writeLine(out, street_);

@@ -1,15 +1,13 @@
-// A postal address: street, city, state and zip, all held as text.
-//
-// A plain value type: setters keep copies, getters return copies, and the
-// fields are stored exactly as given (a zip keeps its leading zeros, a city
-// may hold commas). Two text forms:
-//   toString()  "Street\nCity, State, Zip"   two lines, no line end after
-//   print(out)  four lines, one field each, every line end flushing `out`
+// A postal address: street, city, state and zip, as text (a zip keeps its
+// leading zeros). A value type, as PersonType.h says. Text forms:
+//   toString()  "Street\nCity, State, Zip", no line end
+//   print(out)  the four fields, one line each
 #ifndef ADDRESSBOOK_RECORDS_ADDRESSTYPE_H
 #define ADDRESSBOOK_RECORDS_ADDRESSTYPE_H
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace addressbook {
 class AddressType {
@@ -17,19 +15,18 @@ public:
     AddressType();
     AddressType(std::string street, std::string city, std::string state, std::string zip);
 
-    void setStreet(std::string value);
-    void setCity(std::string value);
-    void setState(std::string value);
-    void setZip(std::string value);
-    std::string getStreet() const;
-    std::string getCity() const;
-    std::string getState() const;
-    std::string getZip() const;
+    void setStreet(std::string value) { street_ = std::move(value); }
+    void setCity(std::string value) { city_ = std::move(value); }
+    void setState(std::string value) { state_ = std::move(value); }
+    void setZip(std::string value) { zip_ = std::move(value); }
+    std::string getStreet() const { return street_; }
+    std::string getCity() const { return city_; }
+    std::string getState() const { return state_; }
+    std::string getZip() const { return zip_; }
 
     void print(std::ostream& out) const;
     std::string toString() const;
-
-    // Appends the listing form to `text`.
+    // Appends toString() to `text`.
     void appendTo(std::string& text) const;
 
 private:

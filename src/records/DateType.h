@@ -1,10 +1,8 @@
-// A calendar date as three signed 32-bit integers: month, day, year.
-//
-// Values are kept exactly as set: month 13, day 0 or a negative year are
-// stored and shown unchanged. Two text forms, in plain decimal:
+// A date as three int32s, month, day and year, kept as set (month 13 or a
+// negative year included). A value type, as PersonType.h says. Text forms,
+// in plain decimal:
 //   toString()  "M/D/Y"
-//   print(out)  "M D Y" and an end of line (newline, then a flush of `out`);
-//               the formatting state of `out` is left untouched.
+//   print(out)  "M D Y" and a line end; `out`'s formatting state is untouched
 #ifndef ADDRESSBOOK_RECORDS_DATETYPE_H
 #define ADDRESSBOOK_RECORDS_DATETYPE_H
 
@@ -16,28 +14,26 @@
 namespace addressbook {
 class DateType {
 public:
-    DateType();
+    DateType() : DateType(0, 0, 0) {}
     DateType(std::int32_t month, std::int32_t day, std::int32_t year);
 
-    void setMonth(std::int32_t value);
-    void setDay(std::int32_t value);
-    void setYear(std::int32_t value);
-    std::int32_t getMonth() const;
-    std::int32_t getDay() const;
-    std::int32_t getYear() const;
+    void setMonth(std::int32_t value) { month_ = value; }
+    void setDay(std::int32_t value) { day_ = value; }
+    void setYear(std::int32_t value) { year_ = value; }
+    std::int32_t getMonth() const { return month_; }
+    std::int32_t getDay() const { return day_; }
+    std::int32_t getYear() const { return year_; }
 
     void print(std::ostream& out) const;
     std::string toString() const;
-
-    // Appends the listing form to `text`.
+    // Appends toString() to `text`.
     void appendTo(std::string& text) const;
 
 private:
-    // Room for three numbers as long as "-2147483648" and two separators.
-    static constexpr std::size_t kJoinedSize = 3 * 11 + 2;
+    // Three numbers as long as "-2147483648", each with a separator after it.
+    static constexpr std::size_t kJoinedSize = std::size_t{3} * 12;
 
-    // Writes the three numbers with `separator` between them into `text`;
-    // returns how many bytes that took.
+    // Writes the numbers with `separator` between into `text`; returns the size.
     std::size_t join(char (&text)[kJoinedSize], char separator) const;
 
     std::int32_t month_;

@@ -1,7 +1,5 @@
 #include "records/ExtPersonType.h"
 
-#include <utility>
-
 #include "records/Text.h"
 
 namespace addressbook {
@@ -19,20 +17,8 @@ ExtPersonType::ExtPersonType(std::string firstName, std::string lastName, Addres
     setStatus(std::move(status));
 }
 
-void ExtPersonType::setAddress(AddressType address) { address_ = std::move(address); }
-AddressType ExtPersonType::getAddress() const { return address_; }
-void ExtPersonType::setBirthDate(DateType birthDate) { birthDate_ = birthDate; }
-DateType ExtPersonType::getBirthDate() const { return birthDate_; }
-void ExtPersonType::setPhoneNumber(std::string phoneNumber) {
-    phoneNumber_ = std::move(phoneNumber);
-}
-std::string ExtPersonType::getPhoneNumber() const { return phoneNumber_; }
-void ExtPersonType::setStatus(std::string status) { status_ = std::move(status); }
-std::string ExtPersonType::getStatus() const { return status_; }
-
 std::string ExtPersonType::toString() const {
-    // Built by appending to one string: the listings call this once per
-    // entry shown, up to a million times in a row.
+    // One string, appended to: a listing calls this up to a million times.
     std::string text = PersonType::toString();
     text.reserve(text.size() + 64 + phoneNumber_.size() + status_.size());
     text.append(1, '\n').append(phoneNumber_).append(", ").append(status_).append(1, '\n');

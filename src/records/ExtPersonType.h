@@ -1,25 +1,17 @@
-// One address-book entry: a name (PersonType) plus a postal address, a
-// birth date, a phone number and a free-text status.
-//
-// A value type: every copy owns all of its fields, setters keep copies and
-// getters return copies, so nothing outside an entry can change it. The
+// One address-book entry: a name (PersonType) plus an address, a birth date,
+// a phone number and a status. A value type, as PersonType.h says; the
 // address and the birth date are reached only as whole values.
-//
-// Listing form, toString(): five lines, no line end after the last:
-//   Last, First
-//   Phone, Status
-//   Street
-//   City, State, Zip
-//   Month/Day/Year
-// Record form, print(out): the eight lines of one data-file record, each
-// ended by a newline and a flush of `out`:
-//   First Last / Month Day Year / Street / City / State / Zip / Phone / Status
+//   toString()  five lines, no line end: "Last, First" / "Phone, Status" /
+//               Street / "City, State, Zip" / "Month/Day/Year"
+//   print(out)  the data file's eight-line record: "First Last" /
+//               "Month Day Year" / Street / City / State / Zip / Phone / Status
 #ifndef ADDRESSBOOK_RECORDS_EXTPERSONTYPE_H
 #define ADDRESSBOOK_RECORDS_EXTPERSONTYPE_H
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "records/AddressType.h"
 #include "records/DateType.h"
@@ -32,16 +24,16 @@ public:
     ExtPersonType(std::string firstName, std::string lastName, AddressType address,
                   DateType birthDate, std::string phoneNumber, std::string status);
 
-    void setAddress(AddressType address);
-    AddressType getAddress() const;
-    void setBirthDate(DateType birthDate);
-    DateType getBirthDate() const;
-    void setPhoneNumber(std::string phoneNumber);
-    std::string getPhoneNumber() const;
-    void setStatus(std::string status);
-    std::string getStatus() const;
+    void setAddress(AddressType address) { address_ = std::move(address); }
+    AddressType getAddress() const { return address_; }
+    void setBirthDate(DateType birthDate) { birthDate_ = birthDate; }
+    DateType getBirthDate() const { return birthDate_; }
+    void setPhoneNumber(std::string phoneNumber) { phoneNumber_ = std::move(phoneNumber); }
+    std::string getPhoneNumber() const { return phoneNumber_; }
+    void setStatus(std::string status) { status_ = std::move(status); }
+    std::string getStatus() const { return status_; }
 
-    // Filters of the listings, without copying the fields they look at.
+    // The listings' filters, which copy no field.
     bool hasLastName(const std::string& lastName) const { return this->lastName() == lastName; }
     bool hasBirthMonth(std::int32_t month) const { return birthDate_.getMonth() == month; }
     bool hasStatus(const std::string& status) const { return status_ == status; }

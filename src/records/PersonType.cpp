@@ -1,21 +1,12 @@
 #include "records/PersonType.h"
 
-#include <utility>
-
 #include "records/Text.h"
 
 namespace addressbook {
-PersonType::PersonType() : PersonType(std::string(), std::string()) {}
-
 PersonType::PersonType(std::string first, std::string last) {
     setFirstName(std::move(first));
     setLastName(std::move(last));
 }
-
-void PersonType::setFirstName(std::string name) { firstName_ = std::move(name); }
-void PersonType::setLastName(std::string name) { lastName_ = std::move(name); }
-std::string PersonType::getFirstName() const { return firstName_; }
-std::string PersonType::getLastName() const { return lastName_; }
 
 std::string PersonType::getNameKey() const {
     std::string key;

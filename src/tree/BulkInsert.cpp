@@ -12,35 +12,28 @@
 #include "tree/EntryTree.h"
 
 namespace addressbook {
-// Inserting keys one by one into an unbalanced tree builds the tree in which
-// every node was inserted before all of its descendants: the Cartesian tree
-// of the keys with the insertion order as priority. So insertAll() sorts the
-// entries by key (of equal keys only the first stays), one stack pass over
-// the sorted sequence gives every node its children, and a pre-order walk
-// of that shape makes the nodes one after another, each filled by the
-// source and linked at once.
+// Inserting keys one by one into an unbalanced tree gives their Cartesian tree
+// with insertion order as priority. So insertAll() sorts the entries by key (of
+// equal keys the first stays), one stack pass gives each node its children, and
+// a pre-order walk of that shape makes the nodes, each filled and linked at once.
 //
-// Made in pre-order, the nodes (and the strings each entry allocates just
-// after its node) lie in memory nearly as the save, the depth-first listing
-// and the freeing visit them, and no entry is ever moved. At 10^6
-// random-order entries, against nodes made in file order and then given
-// their entries in pre-order, the load takes 0.77 s instead of 1.29 s and
-// the freeing 0.09 s instead of 0.21 s (bench/session_phases).
+// Made in pre-order, the nodes (and the strings each entry allocates just after
+// its node) lie in memory nearly as the save, the depth-first listing and the
+// freeing visit them, and no entry moves. At 10^6 random-order entries, against
+// nodes made in file order then filled in pre-order, the load takes 0.77 s, not
+// 1.29 s, and the freeing 0.09 s, not 0.21 s (bench/session_phases).
 
 namespace {
-
 using Place = EntrySource::Place;
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// How many entries ahead of the one filled the source is asked to fetch.
-// The entries of a random-order book lie far apart in the source; fetching
-// ahead takes its load at 10^6 entries from 0.90 s to 0.79 s.
+// The source fetches this many entries ahead: those of a random-order book lie
+// far apart in it, and this takes its load at 10^6 entries from 0.90 s to 0.79 s.
 constexpr std::size_t kAhead = 8;
 
-// Eight bytes of the name key of `names` from `start` as a big-endian
-// number, zero-padded: two prefixes that differ order their keys as the
-// keys themselves do.
+// Eight bytes of the name key from `start`, big-endian and zero-padded: two
+// prefixes that differ order their keys.
 std::uint64_t keyPrefixOf(const EntrySource::Names& names, std::size_t start) {
     const std::size_t keySize = names.last.size() + 1 + names.first.size();
     std::uint64_t prefix = 0;
@@ -58,17 +51,14 @@ std::uint64_t keyPrefixOf(const EntrySource::Names& names, std::size_t start) {
     return prefix;
 }
 
-// One entry while the sequence is sorted by key.
+// With its key's first 16 bytes, most comparisons never ask for the names.
 struct Sorted {
-    // The key's first sixteen bytes, so that most comparisons never ask
-    // the source for the names.
     std::uint64_t keyHigh;
     std::uint64_t keyLow;
     Place place;
 };
 
-// The places of the source's entries in key order, of equal keys only the
-// first in the sequence.
+// Of equal keys only the first in the sequence stays, as insert() keeps it.
 std::vector<Place> distinctInKeyOrder(const EntrySource& source) {
     const std::span<const Place> places = source.places();
     std::vector<Sorted> sorted;
@@ -101,24 +91,22 @@ std::vector<Place> distinctInKeyOrder(const EntrySource& source) {
     return distinct;
 }
 
-// The tree over the distinct entries in key order, as positions in that
-// sequence.
+// The tree, as positions in key order: each one's children, or kNone.
 struct Shape {
-    std::vector<std::uint32_t> left;   // by position: the left child, or kNone
-    std::vector<std::uint32_t> right;  // by position: the right child, or kNone
+    std::vector<std::uint32_t> left;
+    std::vector<std::uint32_t> right;
     std::uint32_t root = kNone;
 };
 
 Shape insertionShape(const std::vector<Place>& placeAt) {
     if (placeAt.size() >= kNone) {
-        throw std::bad_alloc();  // more entries than a position can name
+        throw std::bad_alloc();  // more entries than positions
     }
     Shape shape;
     shape.left.assign(placeAt.size(), kNone);
     shape.right.assign(placeAt.size(), kNone);
-    // The stack holds the right spine of the tree built so far; an entry
-    // inserted earlier than the spine's lower part becomes their parent,
-    // taking them as its left subtree.
+    // The right spine of the tree so far; an entry inserted before the spine's
+    // lower part becomes their parent, with them as its left subtree.
     std::vector<std::uint32_t> spine;
     for (std::uint32_t position = 0; position < placeAt.size(); ++position) {
         std::uint32_t lastPopped = kNone;
@@ -136,10 +124,9 @@ Shape insertionShape(const std::vector<Place>& placeAt) {
     return shape;
 }
 
-// What making the nodes needs of the shape: the entries in pre-order, each
-// with the children it has. In pre-order a node's left child comes right
-// after it and its right child after its left subtree, so that is enough to
-// link them, and the shape can be freed before the nodes take memory.
+// The entries in pre-order, each with the children it has: enough to link
+// them (a left child comes next, a right one after the left subtree), so that
+// the shape is freed before the nodes take memory.
 struct PreOrder {
     static constexpr std::uint8_t kLeft = 1;
     static constexpr std::uint8_t kRight = 2;
@@ -169,7 +156,6 @@ PreOrder preOrderOf(const Shape& shape, const std::vector<Place>& placeAt) {
     }
     return order;
 }
-
 }  // namespace
 
 void EntryTree::insertAll(const EntrySource& source) {
@@ -189,9 +175,8 @@ void EntryTree::insertAll(const EntrySource& source) {
         }
         preOrder = preOrderOf(insertionShape(placeAt), placeAt);
     }
-    // The walk again, now making the nodes. `links` holds the links the
-    // next nodes hang from, the next one on top; knowing the order ahead
-    // lets the source fetch each entry a few nodes before it is filled.
+    // The walk again, making the nodes; `links` holds the links the next nodes
+    // hang from, the next on top.
     const std::vector<Place>& places = preOrder.places;
     std::vector<TreeNode**> links{&root};
     try {
@@ -211,8 +196,7 @@ void EntryTree::insertAll(const EntrySource& source) {
             }
         }
     } catch (...) {
-        // Every node made is linked already, so the partial tree frees whole.
-        destroy(root);
+        destroy(root);  // every node made is linked already
         root = nullptr;
         throw;
     }

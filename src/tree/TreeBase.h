@@ -1,15 +1,10 @@
-// The ownership layer of the entry tree: the root link, the lifetime of
-// every node, and the structural queries that do not look at keys.
-//
-// The tree owns every node and the entry in it. A TreeBase is neither
-// copied nor assigned; its destructor frees every node still linked, once.
-// No operation recurses, so a tree of any shape, a chain of a million nodes
-// included, is safe to query and destroy.
-//
-// Nodes are heap allocations of one node each, made and freed only here
-// (newNode, freeNode).
+// The entry tree's ownership: the root link and every node with its entry,
+// each node one heap allocation made and freed only here. A TreeBase is neither
+// copied nor assigned; its destructor frees every node still linked.
 #ifndef ADDRESSBOOK_TREE_TREEBASE_H
 #define ADDRESSBOOK_TREE_TREEBASE_H
+
+#include <utility>
 
 #include "tree/TreeNode.h"
 
@@ -17,32 +12,30 @@ namespace addressbook {
 class TreeBase {
 public:
     TreeBase() = default;
-    ~TreeBase();
+    ~TreeBase() { destroy(root); }
     TreeBase(const TreeBase&) = delete;
     TreeBase& operator=(const TreeBase&) = delete;
 
-    // Number of levels of the subtree under `node`: 0 for null, 1 for a
-    // single node.
+    // Levels of the subtree under `node`: 0 for null, 1 for a leaf.
     int height(const TreeNode* node) const;
-
-    // Leftmost node of the subtree under `node`; null for null.
-    TreeNode* findMin(TreeNode* node) const;
+    // Leftmost node under `node`; null for null.
+    TreeNode* findMin(TreeNode* node) const {
+        while (node != nullptr && node->left != nullptr) {
+            node = node->left;
+        }
+        return node;
+    }
 
 protected:
-    // Frees the subtree under `node`, entries included, without allocating
-    // (so never throws). Does nothing for null. The caller must clear the
-    // link it passed.
+    // Frees the subtree under `node` without allocating, so never throws; the
+    // caller clears the link it passed.
     void destroy(TreeNode* node);
 
-    // A new heap node holding `entry`, links null.
-    static TreeNode* newNode(ExtPersonType&& entry);
-    // A new heap node holding a default entry, links null.
-    static TreeNode* newNode();
-    // Frees `node` and its entry, never its children.
-    static void freeNode(TreeNode* node);
+    static TreeNode* newNode(ExtPersonType&& entry) { return new TreeNode(std::move(entry)); }
+    static TreeNode* newNode() { return new TreeNode(); }  // a default entry, to fill in place
+    static void freeNode(TreeNode* node) { delete node; }  // never its children
 
-    // The top of the tree; null when the tree is empty.
-    TreeNode* root = nullptr;
+    TreeNode* root = nullptr;  // null when the tree is empty
 };
 }  // namespace addressbook
 

@@ -1,9 +1,6 @@
-// One node of the entry tree: the node's own copy of an entry and the links
-// to its two children.
-//
-// A node owns its entry and nothing else: destroying a node never follows or
-// frees its children. Nodes are created and freed only by the tree that
-// holds them (TreeBase).
+// A node of the entry tree: its own copy of an entry and two child links.
+// Destroying a node frees its entry only, never its children. Only TreeBase
+// makes and frees nodes.
 #ifndef ADDRESSBOOK_TREE_TREENODE_H
 #define ADDRESSBOOK_TREE_TREENODE_H
 
@@ -13,12 +10,8 @@
 
 namespace addressbook {
 struct TreeNode {
-    // The entry starts as a default entry and then takes over every field of
-    // the given one, which the caller hands over; both links start null.
     explicit TreeNode(ExtPersonType&& value) { entry = std::move(value); }
-    // A default entry, for the caller to fill in place.
     TreeNode() = default;
-
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 

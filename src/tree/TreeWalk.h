@@ -1,11 +1,8 @@
-// The walks over a subtree that the listings, the data-file writer and the
-// structural queries share.
-//
-// Every walk is a loop over an explicit stack or queue, never a recursion:
-// the tree is not rebalanced, so a book added in name order is a chain as
-// deep as the book is long. Extra memory is O(height) for the depth-first
-// walks and O(width) for the level-order walk. `visit` must not change the
-// tree's links.
+// The walks over a subtree shared by the listings, the save and the structural
+// queries. Every walk in the tree is a loop over an explicit stack or queue,
+// never a recursion, so safe at any depth: unbalanced, a book added in name
+// order is a chain as deep as the book is long. Extra memory is O(height), or
+// O(width) for the level order. `visit` must not change the links.
 #ifndef ADDRESSBOOK_TREE_TREEWALK_H
 #define ADDRESSBOOK_TREE_TREEWALK_H
 
@@ -17,21 +14,16 @@
 #include "tree/TreeNode.h"
 
 namespace addressbook {
-// Asks the processor to start fetching every cache line of `node`, for a
-// walk that knows a few nodes ahead which one it will need. The line after
-// the node goes too: a loaded entry's longer strings were allocated just
-// after its node, as its record was filled in.
+// Starts fetching `node` and the line after it, where a loaded entry's long strings lie.
 inline void prefetchNode(const TreeNode* node) {
     const auto start = reinterpret_cast<std::uintptr_t>(node);
     for (std::uintptr_t offset = 0; offset < sizeof(TreeNode) + 64; offset += 64) {
-        // Only a hint to the processor: nothing is read through it.
-        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): only a hint, never read
         __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
     }
 }
 
-// Visits the nodes of the subtree under `top` in ascending name-key order:
-// left subtree, node, right subtree.
+// Left subtree, node, right subtree: ascending key order.
 template <typename Visit>
 void walkInOrder(const TreeNode* top, Visit&& visit) {
     std::vector<const TreeNode*> pending;
@@ -48,45 +40,33 @@ void walkInOrder(const TreeNode* top, Visit&& visit) {
     }
 }
 
-// Visits the nodes of the subtree under `top` in pre-order: node, left
-// subtree, right subtree.
+// Node, left subtree, right subtree.
 template <typename Visit>
 void walkPreOrder(const TreeNode* top, Visit&& visit) {
     std::vector<const TreeNode*> pending;
-    if (top != nullptr) {
-        pending.push_back(top);
-    }
-    while (!pending.empty()) {
-        const TreeNode* node = pending.back();
-        pending.pop_back();
+    for (const TreeNode* node = top; node != nullptr || !pending.empty(); node = node->left) {
+        if (node == nullptr) {
+            node = pending.back();
+            pending.pop_back();
+        }
         visit(*node);
-        // Right first, so that the whole left subtree comes out before it.
         if (node->right != nullptr) {
             pending.push_back(node->right);
-        }
-        if (node->left != nullptr) {
-            pending.push_back(node->left);
         }
     }
 }
 
-// Visits the nodes of the subtree under `top` level by level, each level
-// from left to right, calling visit(node, level) with `top` at level 1.
+// Level by level, each left to right: visit(node, level), `top` at level 1.
 template <typename Visit>
 void walkLevelOrder(const TreeNode* top, Visit&& visit) {
     std::deque<const TreeNode*> pending;
     if (top != nullptr) {
         pending.push_back(top);
     }
-    // The queue's nodes lie all over memory; the one kAhead places after the
-    // front is fetched while the front one is visited. At 10^6
-    // random-order entries that takes the breadth-first listing from 0.43 s
-    // to 0.30 s (bench/session_phases).
+    // Fetching the node kAhead places behind the front takes the breadth-first
+    // listing of 10^6 random-order entries from 0.43 s to 0.30 s (session_phases).
     constexpr std::size_t kAhead = 8;
-    int level = 0;
-    while (!pending.empty()) {
-        ++level;
-        // Everything queued now is one level; their children are the next.
+    for (int level = 1; !pending.empty(); ++level) {
         for (std::size_t count = pending.size(); count > 0; --count) {
             if (pending.size() > kAhead) {
                 prefetchNode(pending[kAhead]);
