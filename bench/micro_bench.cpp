@@ -464,9 +464,7 @@ void BM_Placed_PrintBreadthFirst(benchmark::State& state) {
 }
 
 void BM_Placed_WriteSubtree(benchmark::State& state) {
-    runPlaced(state, [](const BenchTree& tree, std::ostream& out) {
-        tree.writeRecords(out);
-    });
+    runPlaced(state, [](const BenchTree& tree, std::ostream& out) { tree.writeRecords(out); });
 }
 
 void BM_Placed_Destroy(benchmark::State& state) {

@@ -47,14 +47,11 @@ Status DataFile::hold() {
     }
     // The directory of the final target, where the save renames: two names
     // for one book (a link and its target) meet there.
-    const Status held = hold_.acquire(directoryOf(target_));
-    if (held.kind() == Status::Kind::kInUse) {
+    Status held = hold_.acquire(directoryOf(target_));
+    if (held.ok() || held.kind() == Status::Kind::kInUse) {
         return held;
     }
-    if (!held.ok()) {
-        return Status(held.kind(), "cannot hold its directory: " + held.reason());
-    }
-    return {};
+    return Status(held.kind(), "cannot hold its directory: " + held.reason());
 }
 
 Status DataFile::load(EntryTree& tree) {

@@ -15,8 +15,8 @@
 #include "platform/ReadableFile.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
-#include "storage/DataFileRecords.h"
 #include "storage/DataFileBytes.h"
+#include "storage/DataFileRecords.h"
 #include "storage/LineReader.h"
 #include "test_support.h"
 #include "tree/EntrySource.h"
@@ -314,7 +314,8 @@ TEST(DataFileRecords, NumbersTheLinesOfACrLfBookAsAnEditorDoes) {
                              "Bo Fox\r\n1 2\r3\r\nOak\rLane\r\nE\r\nN\rY\r\n1\r\n5\r\nf\r\n" +
                              "Cy Day\r\n1 2 3 4\r\n";
     EXPECT_EQ(DataFileRecords(data).fault(), std::string("line 18: ") + kDateFault);
-    EXPECT_EQ(DataFileRecords(kByteOrderMark + data).fault(), std::string("line 18: ") + kDateFault);
+    EXPECT_EQ(DataFileRecords(kByteOrderMark + data).fault(),
+              std::string("line 18: ") + kDateFault);
 }
 
 TEST(DataFileRecords, TakesTheNameLineApartAtWhiteSpace) {
