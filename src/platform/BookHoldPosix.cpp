@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/BookHold.h"
-#include "platform/ErrnoPosix.h"
+#include "platform/SystemPosix.h"
 
 namespace addressbook {
 BookHold::~BookHold() { release(); }
@@ -16,8 +16,6 @@ Status BookHold::acquire(const std::string& directory) {
     if (handle < 0) {
         return errnoStatus(errno);
     }
-    // flock belongs to this open directory: the kernel drops it with the
-    // last descriptor, so a killed holder never leaves it behind.
     int locked = 0;
     do {
         locked = ::flock(handle, LOCK_EX | LOCK_NB);

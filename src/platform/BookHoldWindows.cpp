@@ -3,15 +3,12 @@
 #include <cstdio>
 
 #include "platform/BookHold.h"
-#include "platform/ErrorWindows.h"
+#include "platform/SystemWindows.h"
 
 namespace addressbook {
-// The hold is a named semaphore of one unit, named after the directory's
-// identity on its volume, so that every name of the directory leads to the
-// same hold. Kernel objects end with the last handle to them, so the hold
-// ends with its process however that ends, and no file is made. A
-// semaphore, unlike a mutex, refuses a second take by the same thread.
-
+// The hold is a one-unit semaphore named after the directory's identity on
+// its volume, which every name of the directory shares. Unlike a mutex, it
+// refuses a second take by the same thread.
 BookHold::~BookHold() { release(); }
 
 Status BookHold::acquire(const std::string& directory) {
@@ -40,8 +37,7 @@ Status BookHold::acquire(const std::string& directory) {
         ::CloseHandle(semaphore);
         return windowsStatus(ERROR_LOCK_VIOLATION);
     }
-    // Kernel handles carry 32 significant bits, so they fit the int the
-    // header holds (LongToHandle reverses it).
+    // Kernel handles carry 32 significant bits (LongToHandle reverses it).
     handle_ = ::HandleToLong(semaphore);
     return {};
 }

@@ -10,37 +10,32 @@
 #include <vector>
 
 #include "platform/EditingTerminal.h"
-#include "platform/ErrnoPosix.h"
 #include "platform/Signals.h"
 #include "platform/SignalsPosix.h"
+#include "platform/SystemPosix.h"
 
 namespace addressbook {
 namespace {
-
-// The modes of the terminal before the question's editing, and those of the
-// editing when Ctrl-Z stopped it; read by a signal handler too.
+// The modes before the question, read by signal handlers too, and those of
+// the editing when Ctrl-Z stopped it.
 termios beforeEditing{};
 volatile std::sig_atomic_t haveBeforeEditing = 0;
 termios whileEditing{};
 bool haveWhileEditing = false;
 std::FILE* editorStream = nullptr;
 
-// A terminal that no longer answers (hung up) counts as the foreground:
-// what is done to it then fails harmlessly.
+// A hung-up terminal counts as the foreground: what is done to it fails harmlessly.
 bool inForeground() {
     const pid_t group = ::tcgetpgrp(STDIN_FILENO);
     return group < 0 || group == ::getpgrp();
 }
 
-// Whether a background read of the terminal would stop the program: not
-// when SIGTTIN is ignored or blocked, where the read fails instead.
 bool stopsForTerminal() {
     struct sigaction current {};
     sigset_t blocked;
     return sigaction(SIGTTIN, nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
            sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 && sigismember(&blocked, SIGTTIN) == 0;
 }
-
 }  // namespace
 
 void restoreTerminalModesForExit() {
@@ -85,8 +80,8 @@ bool stopUntilForeground() {
     if (inForeground() || !stopsForTerminal()) {
         return false;
     }
-    // As the terminal would stop a background read: the shell reports the
-    // job as waiting for the terminal, and `fg` continues it.
+    // As a background read would be: the shell reports the job as waiting
+    // for the terminal.
     (void)::kill(0, SIGTTIN);
     return true;
 }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/ErrnoPosix.h"
 #include "platform/NewFile.h"
+#include "platform/SystemPosix.h"
 
 namespace addressbook {
 NewFile::~NewFile() {
@@ -16,8 +16,7 @@ NewFile::~NewFile() {
 }
 
 Status NewFile::create(const std::string& prefix, std::string& path) {
-    // mkstemp replaces exactly these six characters from [A-Za-z0-9] and
-    // opens the file O_EXCL with mode 0600.
+    // mkstemp fills in exactly these six from [A-Za-z0-9], O_EXCL, mode 0600.
     std::string pattern = prefix + "XXXXXX";
     handle_ = ::mkstemp(pattern.data());
     if (handle_ < 0) {
@@ -30,23 +29,10 @@ Status NewFile::create(const std::string& prefix, std::string& path) {
 Status NewFile::write(const char* data, std::size_t size) { return writeAll(handle_, data, size); }
 
 Status NewFile::setPermissions(unsigned mode) {
-    if (::fchmod(handle_, static_cast<mode_t>(mode)) != 0) {
-        return errnoStatus(errno);
-    }
-    return {};
+    return checked(::fchmod(handle_, static_cast<mode_t>(mode)));
 }
 
-Status NewFile::syncToDisk() {
-    if (::fsync(handle_) != 0) {
-        return errnoStatus(errno);
-    }
-    return {};
-}
+Status NewFile::syncToDisk() { return checked(::fsync(handle_)); }
 
-Status NewFile::close() {
-    if (::close(std::exchange(handle_, -1)) != 0) {
-        return errnoStatus(errno);
-    }
-    return {};
-}
+Status NewFile::close() { return checked(::close(std::exchange(handle_, -1))); }
 }  // namespace addressbook

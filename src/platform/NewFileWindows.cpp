@@ -6,21 +6,14 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/ErrorWindows.h"
 #include "platform/NewFile.h"
+#include "platform/SystemWindows.h"
 
 namespace addressbook {
 namespace {
-
 constexpr std::string_view kNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
-
-// The C runtime hands the handle out as an integer.
-HANDLE osHandle(int handle) {
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
-}
-
 }  // namespace
 
 NewFile::~NewFile() {
@@ -39,9 +32,9 @@ Status NewFile::create(const std::string& prefix, std::string& path) {
         for (int i = 0; i < 6; ++i) {
             name += kNameCharacters[pick(random)];
         }
-        // CREATE_NEW is the exclusive create; the default security of the
-        // directory stands in for the owner-only mode bits. Others may read
-        // or delete the file, but none may write to it while it is open.
+        // CREATE_NEW is the exclusive create, and the directory's default
+        // security stands in for owner-only bits: others may read or delete
+        // the file, but none may write it while it is open.
         const HANDLE file = ::CreateFileW(widePath(name).c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -66,32 +59,17 @@ Status NewFile::create(const std::string& prefix, std::string& path) {
 }
 
 Status NewFile::write(const char* data, std::size_t size) {
-    constexpr std::size_t kMostPerCall = 1U << 30U;
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall);
-        DWORD written = 0;
-        if (::WriteFile(osHandle(handle_), data, chunk, &written, nullptr) == 0) {
-            return lastErrorStatus();
-        }
-        data += written;
-        size -= written;
-    }
-    return {};
+    return writeAll(osHandle(handle_), data, size);
 }
 
-// Windows files carry no permission bits; the replacement keeps ordinary
-// attributes, and a read-only book is refused by renameFile() instead.
+// Windows files carry no permission bits; checkReplaceable() refuses a
+// read-only book instead.
 Status NewFile::setPermissions(unsigned /*mode*/) { return {}; }
 
-Status NewFile::syncToDisk() {
-    if (::FlushFileBuffers(osHandle(handle_)) == 0) {
-        return lastErrorStatus();
-    }
-    return {};
-}
+Status NewFile::syncToDisk() { return checked(::FlushFileBuffers(osHandle(handle_))); }
 
 Status NewFile::close() {
-    // _close closes the operating-system handle too and keeps its error.
+    // _close closes the system's handle too and keeps its error.
     if (::_close(std::exchange(handle_, -1)) != 0) {
         return windowsStatus(_doserrno);
     }

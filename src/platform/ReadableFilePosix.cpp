@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/ErrnoPosix.h"
 #include "platform/ReadableFile.h"
+#include "platform/SystemPosix.h"
 
 namespace addressbook {
 ReadableFile::~ReadableFile() {
@@ -17,8 +17,7 @@ ReadableFile::~ReadableFile() {
 }
 
 Status ReadableFile::open(const std::string& path) {
-    // O_NONBLOCK: a FIFO would otherwise wait here for a writer. For a
-    // regular file it changes nothing.
+    // O_NONBLOCK: a FIFO would wait here for a writer; a regular file reads as before.
     handle_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle_ < 0) {
         return errnoStatus(errno);

@@ -4,18 +4,10 @@
 
 #include <cstdint>
 
-#include "platform/ErrorWindows.h"
 #include "platform/ReadableFile.h"
+#include "platform/SystemWindows.h"
 
 namespace addressbook {
-namespace {
-
-HANDLE osHandle(int handle) {
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
-}
-
-}  // namespace
-
 ReadableFile::~ReadableFile() {
     if (handle_ >= 0) {
         ::_close(handle_);
@@ -31,8 +23,7 @@ Status ReadableFile::open(const std::string& path) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {Status::Kind::kOther, "Is a directory"};
     }
-    // Others may go on reading, writing, renaming or deleting the file; the
-    // book is read from this handle whatever they do.
+    // Others may read, write, rename or delete the file meanwhile.
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

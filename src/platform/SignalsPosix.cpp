@@ -13,7 +13,6 @@
 
 namespace addressbook {
 namespace {
-
 volatile std::sig_atomic_t terminationTaken = 0;
 volatile std::sig_atomic_t interruptTaken = 0;
 volatile std::sig_atomic_t inputWaiting = 0;
@@ -22,8 +21,7 @@ volatile std::sig_atomic_t continueNoted = 0;
 volatile std::sig_atomic_t resizeNoted = 0;
 bool interruptsCancelQuestions = false;
 
-// The line an interrupt leaves on standard error, kept where the handler
-// can reach it without allocating.
+// For the interrupt's handler, which may not allocate.
 char lastWords[256];
 std::size_t lastWordsSize = 0;
 
@@ -57,6 +55,12 @@ extern "C" void onInterrupt(int /*signal*/) {
     endInterrupted();
 }
 
+void clearTerminalNotes() {
+    stopNoted = 0;
+    continueNoted = 0;
+    resizeNoted = 0;
+}
+
 extern "C" void noteTerminalSignal(int signal) {
     if (signal == SIGTSTP) {
         stopNoted = 1;
@@ -86,7 +90,6 @@ bool takePending(const sigset_t& signals) {
     const timespec noWait{0, 0};
     return sigtimedwait(&signals, nullptr, &noWait) > 0;
 }
-
 }  // namespace
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -94,8 +97,7 @@ void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void holdTerminationRequests() {
-    // Blocked for the whole run, they are taken only inside the wait of
-    // readStandardInput() (InputWait), or found pending.
+    // Blocked for good: taken only inside an InputWait's wait, or found pending.
     sigprocmask(SIG_BLOCK, &kTerminationSignals, nullptr);
     setHandler(SIGHUP, noteTermination);
     setHandler(SIGTERM, noteTermination);
@@ -167,22 +169,15 @@ void catchTerminalSignals(bool on) {
     for (const int each : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT}) {
         setHandler(each, SIG_DFL);
     }
-    stopNoted = 0;
-    continueNoted = 0;
-    resizeNoted = 0;
+    clearTerminalNotes();
     // A Ctrl-Z still pending now takes its default action: the editing is
     // over, and the terminal has its own modes again.
     sigprocmask(SIG_UNBLOCK, &kTerminalSignals, nullptr);
 }
 
 TerminalSignals takeTerminalSignals() {
-    TerminalSignals taken;
-    taken.stop = stopNoted != 0;
-    taken.continued = continueNoted != 0;
-    taken.resized = resizeNoted != 0;
-    stopNoted = 0;
-    continueNoted = 0;
-    resizeNoted = 0;
+    const TerminalSignals taken{stopNoted != 0, continueNoted != 0, resizeNoted != 0};
+    clearTerminalNotes();
     return taken;
 }
 

@@ -1,6 +1,5 @@
-// What the POSIX standard-input wait and the terminal need from the signal
-// handling. Not part of the platform interface: only *Posix.cpp files
-// include it.
+// The signal handling that the *Posix.cpp sources of standard input and the
+// terminal share; no part of the platform interface.
 #ifndef ADDRESSBOOK_PLATFORM_SIGNALSPOSIX_H
 #define ADDRESSBOOK_PLATFORM_SIGNALSPOSIX_H
 
@@ -9,10 +8,9 @@
 #include <cstddef>
 
 namespace addressbook {
-// A wait of readStandardInput(), from its first check to its return. The
-// signals that may end it are blocked meanwhile and let through only by
-// the wait itself (mask()), so that none slips in between a check and the
-// wait.
+// One wait of readStandardInput(). The signals that end it stay blocked but
+// while the wait itself runs with mask(), so none slips in between a check
+// and the wait.
 class InputWait {
 public:
     InputWait();
@@ -20,13 +18,10 @@ public:
     InputWait(const InputWait&) = delete;
     InputWait& operator=(const InputWait&) = delete;
 
-    // The signal mask to wait with.
     const sigset_t* mask() const { return &waitMask_; }
-
-    // What ended the wait, taking it: kEndedBySignal, kInterrupted or
-    // kTerminalChanged (StandardStreams.h); 0 when nothing did. A signal
-    // still pending is taken as if it had come, since a request must win
-    // over input that is ready at the same moment.
+    // Takes what ended the wait, even one still pending, as a request wins
+    // over input ready at the same time: kEndedBySignal, kInterrupted or
+    // kTerminalChanged (StandardStreams.h); 0 for nothing.
     std::ptrdiff_t takeSignal() const;
 
 private:
@@ -34,15 +29,13 @@ private:
     sigset_t waitMask_;
 };
 
-// While a question is edited at the terminal: Ctrl-Z (SIGTSTP), continuing
-// (SIGCONT) and a resized window (SIGWINCH) are noted, held back outside
-// the wait, and end a wait with kTerminalChanged; quit (SIGQUIT) gives the
-// terminal its modes back before it ends the program. Off again, the
-// signals have their default actions.
+// While on, Ctrl-Z (SIGTSTP), continuing (SIGCONT) and resizing (SIGWINCH)
+// are noted, end a wait with kTerminalChanged and are held back outside
+// it; quit (SIGQUIT) restores the terminal's modes before it ends the
+// program. Off, they take their default actions again.
 void catchTerminalSignals(bool on);
 
-// Takes the notes catchTerminalSignals() made: a stop asked for, and the
-// window resized.
+// Takes the notes catchTerminalSignals() made.
 struct TerminalSignals {
     bool stop = false;
     bool continued = false;
@@ -50,19 +43,16 @@ struct TerminalSignals {
 };
 TerminalSignals takeTerminalSignals();
 
-// Stops the process as Ctrl-Z does, and returns once it is continued.
+// Stops the process as Ctrl-Z does; returns once it is continued.
 void stopProcess();
 
-// When standard input is a terminal whose foreground is another process
-// group, stops the process as a read there would (SIGTTIN) and returns true
-// once it is continued; otherwise does nothing and returns false, also when
-// SIGTTIN is ignored or blocked (a read then fails instead). Defined in
-// EditingTerminalPosix.cpp.
+// Outside the terminal's foreground, stops the process as a read would
+// (SIGTTIN) and returns true once it is continued; else, or when SIGTTIN is
+// ignored or blocked, returns false (EditingTerminalPosix.cpp).
 bool stopUntilForeground();
 
-// Puts the terminal back in its modes from before the editing, if the
-// editor has them and the process is in the foreground. Safe in a signal
-// handler. Defined in TerminalPosix.cpp.
+// Gives the terminal its modes from before the editing back, if known and in
+// the foreground. Safe in a signal handler (EditingTerminalPosix.cpp).
 void restoreTerminalModesForExit();
 }  // namespace addressbook
 

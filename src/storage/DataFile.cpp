@@ -3,7 +3,6 @@
 #include <new>
 
 #include "platform/FileSystem.h"
-#include "platform/Links.h"
 #include "platform/ReadableFile.h"
 #include "storage/AtomicFile.h"
 #include "storage/DataFileBytes.h"

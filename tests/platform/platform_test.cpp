@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/BookHold.h"
-#include "platform/Links.h"
+#include "platform/FileSystem.h"
 #include "test_support.h"
 
 using namespace addressbook;

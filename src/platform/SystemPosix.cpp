@@ -1,4 +1,4 @@
-#include "platform/ErrnoPosix.h"
+#include "platform/SystemPosix.h"
 
 #include <unistd.h>
 
@@ -15,6 +15,8 @@ Status errnoStatus(int error) {
     }
     return {kind, std::strerror(error)};
 }
+
+Status checked(int result) { return result == 0 ? Status() : errnoStatus(errno); }
 
 Status writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
