@@ -18,9 +18,8 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// One question, from before the editor takes the terminal until after it
-// gives it back. Meanwhile a stop, continue or resize ends a wait of
-// readStandardInput() with kTerminalChanged.
+// One question, from before the editor takes the terminal until it gives it
+// back; a stop, continue or resize ends readStandardInput() with kTerminalChanged.
 class EditedQuestion {
 public:
     EditedQuestion();

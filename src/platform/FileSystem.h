@@ -1,6 +1,5 @@
 // Operations on names in the file system, for replacing the data file as a
-// whole. Paths are relative to the working directory or absolute, parts
-// separated by '/' (on Windows '\' too).
+// whole. Paths are relative to the working directory or absolute.
 #ifndef ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 #define ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 
@@ -11,20 +10,31 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// "." for a bare name, "/" for a name in the root directory.
-std::string directoryOf(const std::string& path);
-// The part after the last separator.
-std::string fileNameOf(const std::string& path);
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
 
-// Renames `from` over `to`, in the same directory, in one step: at no moment
-// is there no file named `to`.
+// "." for a bare name, the root for a name in the root directory.
+inline std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of(kPathSeparators);
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The part after the last separator.
+inline std::string fileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of(kPathSeparators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Renames `from` over `to` (one directory) in one step: `to` never goes missing.
 Status renameFile(const std::string& from, const std::string& to);
 // Removes a file, not a directory; a missing one fails with kNotFound.
 Status removeFile(const std::string& path);
 // Sets `names` to the names in `directory` but "." and "..", in no order.
 Status listDirectory(const std::string& directory, std::vector<std::string>& names);
-// Makes a rename inside `directory` survive a crash. Succeeds where a
-// directory cannot be flushed.
+// Makes a rename in `directory` survive a crash; succeeds where it cannot be flushed.
 Status syncDirectory(const std::string& directory);
 
 // Fails with "Permission denied" when the file `path` leads to exists and

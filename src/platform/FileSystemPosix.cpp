@@ -12,19 +12,6 @@
 #include "platform/SystemPosix.h"
 
 namespace addressbook {
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Status renameFile(const std::string& from, const std::string& to) {
     return checked(::rename(from.c_str(), to.c_str()));
 }
@@ -115,12 +102,8 @@ Status resolveLinks(const std::string& path, std::string& target) {
         if (next.empty()) {
             return errnoStatus(ENOENT);
         }
-        if (next.front() != '/' && name.find('/') != std::string::npos) {
-            std::string joined = directoryOf(name);
-            if (joined != "/") {
-                joined += '/';
-            }
-            next = joined.append(next);
+        if (next.front() != '/') {
+            next.insert(0, name, 0, name.rfind('/') + 1);  // the link's directory, if any
         }
         name = std::move(next);
     }

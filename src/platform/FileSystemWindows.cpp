@@ -6,23 +6,6 @@
 #include "platform/SystemWindows.h"
 
 namespace addressbook {
-namespace {
-std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
-}  // namespace
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = lastSeparator(path);
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = lastSeparator(path);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Status renameFile(const std::string& from, const std::string& to) {
     // WRITE_THROUGH returns once the rename is on disk: syncDirectory() need not.
     return checked(::MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
@@ -30,8 +13,7 @@ Status renameFile(const std::string& from, const std::string& to) {
 }
 
 Status checkReplaceable(const std::string& path) {
-    // Windows refuses to replace a read-only file and wine would replace it;
-    // either way the book is refused before anything is written.
+    // Windows refuses to replace a read-only file, wine would not: refuse it first.
     const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return Status(Status::Kind::kOther, "Permission denied");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -57,7 +56,6 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 }  // namespace
 
 void ignoreFileSizeSignal() {}
-
 void ignoreBrokenPipe() {}
 
 void holdTerminationRequests() {
@@ -66,7 +64,6 @@ void holdTerminationRequests() {
 }
 
 bool terminationRequested() { return requested; }
-
 HANDLE terminationEvent() { return requestEvent; }
 
 // An interrupt never cancels a question here: the console edits the line.

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "platform/SignalsPosix.h"
 #include "platform/StandardStreams.h"
 #include "platform/SystemPosix.h"
 
@@ -56,6 +55,5 @@ Status writeStandardOutput(const char* data, std::size_t size) {
 }
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
-
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 }  // namespace addressbook

@@ -21,28 +21,15 @@ public:
     // The program's text for the next raw block; `block` empty at the end.
     std::string convert(const std::string& block) {
         std::string text;
-        if (block.empty()) {
-            ended_ = true;
-            if (pendingCr_) {
-                pendingCr_ = false;
-                text += '\r';
-            }
-            return text;
-        }
         text.reserve(block.size() + 1);
+        ended_ = block.empty();
         for (const char c : block) {
-            if (ended_) {
-                break;
+            if (pendingCr_ && c != '\n') {
+                text += '\r';
+                atLineStart_ = false;
             }
+            pendingCr_ = c == '\r';
             if (pendingCr_) {
-                pendingCr_ = false;
-                if (c != '\n') {
-                    text += '\r';
-                    atLineStart_ = false;
-                }
-            }
-            if (c == '\r') {
-                pendingCr_ = true;
                 continue;
             }
             if (c == kCtrlZ && atLineStart_) {
@@ -51,6 +38,9 @@ public:
             }
             text += c;
             atLineStart_ = c == '\n';
+        }
+        if (ended_ && pendingCr_) {
+            text += '\r';  // a lone CR at the very end
         }
         return text;
     }
@@ -102,9 +92,8 @@ private:
         for (;;) {
             ::WaitForSingleObject(reader.wanted_, INFINITE);
             DWORD got = 0;
-            // The end, a closed pipe and a failed read alike.
             if (::ReadFile(in, reader.block_, kBlockSize, &got, nullptr) == 0) {
-                got = 0;
+                got = 0;  // the end, a closed pipe and a failed read alike
             }
             reader.got_ = got;
             ::SetEvent(reader.ready_);
@@ -133,8 +122,7 @@ bool isMissing(int stream) {
     return handle == -1 || handle == -2;
 }
 
-// A console answers GetConsoleMode; a pipe, a file or NUL does not (_isatty
-// would count NUL as a terminal).
+// Not _isatty, which counts NUL as a terminal: only a console has a mode.
 bool isConsole(DWORD stream) {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(stream), &mode) != 0;
@@ -160,8 +148,7 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
             return kEndedBySignal;
         }
         if (!waiting.empty()) {
-            const std::size_t count = waiting.size() < size ? waiting.size() : size;
-            waiting.copy(data, count);
+            const std::size_t count = waiting.copy(data, size);
             waiting.erase(0, count);
             return static_cast<std::ptrdiff_t>(count);
         }
@@ -181,6 +168,5 @@ Status writeStandardOutput(const char* data, std::size_t size) {
 }
 
 bool standardInputIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
-
 bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
 }  // namespace addressbook

@@ -1,7 +1,6 @@
 // The outcome of an operation, from the system up to the console: success,
-// or a failure of the kind the program acts on, with the reason in the
-// system's words ("Permission denied"). Platform functions return one and
-// never throw or print.
+// or a failure of a kind the program acts on, with the system's reason
+// ("Permission denied"). Platform functions return one, never throw or print.
 #ifndef ADDRESSBOOK_PLATFORM_STATUS_H
 #define ADDRESSBOOK_PLATFORM_STATUS_H
 

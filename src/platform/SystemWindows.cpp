@@ -16,10 +16,7 @@ std::string messageFor(DWORD error) {
         message.assign(text, length);
     }
     ::LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == '.' || message.back() == ' ')) {
-        message.pop_back();
-    }
+    message.erase(message.find_last_not_of("\r\n. ") + 1);
     if (message.empty()) {
         message = "Windows error " + std::to_string(error);
     }
@@ -38,13 +35,9 @@ Status windowsStatus(DWORD error) {
 }
 
 Status lastErrorStatus() { return windowsStatus(::GetLastError()); }
-
 Status checked(BOOL result) { return result != 0 ? Status() : lastErrorStatus(); }
 
 std::wstring widePath(const std::string& path) {
-    if (path.empty()) {
-        return {};
-    }
     const auto size = static_cast<int>(path.size());
     UINT codePage = CP_UTF8;
     int length =

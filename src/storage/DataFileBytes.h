@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/ReadableFile.h"
+#include "platform/Files.h"
 #include "platform/Status.h"
 
 namespace addressbook {
