@@ -11,7 +11,6 @@
 #include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
-#include "platform/Terminal.h"
 
 #ifdef ADDRESSBOOK_LINE_EDITING
 #include "console/LineEditor.h"

@@ -1,19 +1,13 @@
-// The terminal while a person edits an answer on it, for the line editor
-// (console/LineEditor.h). POSIX only: on Windows the console edits lines
-// itself.
-//
-// The editor switches the terminal to its own modes for each question and
-// back afterwards. Around that, this owns what the shell's job control and
-// the window do to the program:
-//   - Ctrl-Z hands the terminal back in its modes from before the
-//     question and stops the program; continued in the foreground, the
-//     editing modes come back and the line is to be drawn again;
-//   - a resized window is to be measured and the line drawn again;
-//   - the terminal's modes are never touched while the program is not in
-//     the terminal's foreground, so that a job-control kill of a stopped
-//     or background session ends it at once;
-//   - an interrupt or quit that ends the program gives the terminal its
-//     modes from before the question back first.
+// The terminal while a person edits an answer (console/LineEditor.h); POSIX
+// only, as the Windows console edits its own lines. The editor sets its own
+// modes for each question; this owns what job control and the window do
+// to the program meanwhile:
+//   - Ctrl-Z restores the modes from before the question and stops the
+//     program; continued in the foreground, the editing modes come back and
+//     the line is drawn again; a resized window is measured and redrawn;
+//   - the modes are never touched outside the terminal's foreground, so a
+//     job-control kill of a stopped or background session ends it at once;
+//   - an interrupt or quit that ends the program restores the modes first.
 #ifndef ADDRESSBOOK_PLATFORM_EDITINGTERMINAL_H
 #define ADDRESSBOOK_PLATFORM_EDITINGTERMINAL_H
 
@@ -24,9 +18,8 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// One question at the terminal, from before the editor takes the terminal
-// until after it gave it back. While it exists, readStandardInput() ends
-// its wait with kTerminalChanged on a stop, continue or resize.
+// One question, from before the editor takes the terminal until it gives it
+// back; a stop, continue or resize ends readStandardInput() with kTerminalChanged.
 class EditedQuestion {
 public:
     EditedQuestion();
@@ -35,38 +28,33 @@ public:
     EditedQuestion& operator=(const EditedQuestion&) = delete;
 };
 
-// What the editor must do to its line after kTerminalChanged.
+// What the editor is to do after kTerminalChanged.
 enum class TerminalChange {
     kNone,
     kRedraw,  // continued in the foreground: draw the prompt and line again
     kResize,  // the window changed: measure it, then draw the line again
 };
 
-// Acts on the stops, continues and resizes that came (a stop stops the
-// program here) and says what is left to do.
+// Acts on the stops, continues and resizes that came, stopping here for a
+// stop, and says what is left to do.
 TerminalChange takeTerminalChange();
 
-// Returns once the program is in the terminal's foreground, or a
-// termination request came: in the background it stops, as a program that
-// reads the terminal there is stopped, until the shell continues it.
-// True when in the foreground; false when a termination request came or
-// the program cannot be stopped for the terminal (SIGTTIN ignored).
+// Stops while the program is outside the terminal's foreground, as a reader
+// there is stopped. False when a termination request came first or the
+// program cannot be stopped so (SIGTTIN ignored or blocked).
 bool awaitTerminalForeground();
 
-// A stream on the terminal of standard input for the editor alone, to take
-// its modes through (not to read: the editor reads through
-// readStandardInput()). Null when it cannot be had. Owned here.
+// A stream on standard input's terminal, owned here, for the editor to set
+// modes through (it reads through readStandardInput()); null if none.
 std::FILE* editorTerminalStream();
 
-// Cuts the editor's stream off the terminal when the program is not in the
-// foreground, so that the editor giving the terminal its modes back on its
-// way out does not stop the program (SIGTTOU) or change the modes of the
-// shell's line. For a session that ends while stopped or in the
-// background.
+// Outside the foreground, cuts the editor's stream off the terminal, so that
+// the editor restoring modes on its way out neither stops the program
+// (SIGTTOU) nor changes the modes of the shell's line.
 void detachEditorTerminalInBackground();
 
-// Runs `run` with the environment variables `names` unset, and sets them
-// back afterwards. Fails when they cannot be set back.
+// Runs `run` with the environment variables `names` unset, then sets them
+// back; fails when that cannot be done.
 Status runWithoutEnvironment(std::initializer_list<const char*> names,
                              const std::function<void()>& run);
 }  // namespace addressbook

@@ -5,43 +5,73 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/EditingTerminal.h"
-#include "platform/ErrnoPosix.h"
 #include "platform/Signals.h"
-#include "platform/SignalsPosix.h"
+#include "platform/SystemPosix.h"
 
 namespace addressbook {
 namespace {
-
-// The modes of the terminal before the question's editing, and those of the
-// editing when Ctrl-Z stopped it; read by a signal handler too.
+// The modes before the question (signal handlers read them too), and at a Ctrl-Z.
 termios beforeEditing{};
 volatile std::sig_atomic_t haveBeforeEditing = 0;
 termios whileEditing{};
 bool haveWhileEditing = false;
 std::FILE* editorStream = nullptr;
 
-// A terminal that no longer answers (hung up) counts as the foreground:
-// what is done to it then fails harmlessly.
+volatile std::sig_atomic_t stopNoted = 0;
+volatile std::sig_atomic_t continueNoted = 0;
+volatile std::sig_atomic_t resizeNoted = 0;
+const sigset_t kTerminalSignals = signalSet({SIGTSTP, SIGCONT, SIGWINCH});
+
+extern "C" void noteStop(int /*signal*/) { stopNoted = 1; }
+extern "C" void noteContinue(int /*signal*/) { continueNoted = 1; }
+extern "C" void noteResize(int /*signal*/) { resizeNoted = 1; }
+
+extern "C" void quitWithTerminalModes(int signal) {
+    restoreTerminalModesForExit();
+    // The handler was reset on entry (SA_RESETHAND) and the signal is not
+    // blocked in it (SA_NODEFER): this ends the program as it would have.
+    (void)raise(signal);
+}
+
+void clearNotes() {
+    stopNoted = 0;
+    continueNoted = 0;
+    resizeNoted = 0;
+}
+
+// By the default action, so that the shell reports the job stopped by Ctrl-Z.
+void stopProcess() {
+    setHandler(SIGTSTP, SIG_DFL);
+    const sigset_t stop = signalSet({SIGTSTP});
+    (void)raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    setHandler(SIGTSTP, noteStop);
+    // The continue that ended the stop is the caller's to act on, now.
+    (void)takePending(signalSet({SIGCONT}));
+    continueNoted = 0;
+}
+
+// A hung-up terminal counts as the foreground: what is done to it fails harmlessly.
 bool inForeground() {
     const pid_t group = ::tcgetpgrp(STDIN_FILENO);
     return group < 0 || group == ::getpgrp();
 }
 
-// Whether a background read of the terminal would stop the program: not
-// when SIGTTIN is ignored or blocked, where the read fails instead.
 bool stopsForTerminal() {
     struct sigaction current {};
     sigset_t blocked;
     return sigaction(SIGTTIN, nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
            sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 && sigismember(&blocked, SIGTTIN) == 0;
 }
-
 }  // namespace
+
+bool terminalChangeNoted() { return stopNoted != 0 || continueNoted != 0 || resizeNoted != 0; }
 
 void restoreTerminalModesForExit() {
     if (haveBeforeEditing != 0 && inForeground()) {
@@ -52,52 +82,57 @@ void restoreTerminalModesForExit() {
 EditedQuestion::EditedQuestion() {
     haveBeforeEditing = ::tcgetattr(STDIN_FILENO, &beforeEditing) == 0 ? 1 : 0;
     haveWhileEditing = false;
-    catchTerminalSignals(true);
+    sigprocmask(SIG_BLOCK, &kTerminalSignals, nullptr);
+    setHandler(SIGTSTP, noteStop);
+    setHandler(SIGCONT, noteContinue);
+    setHandler(SIGWINCH, noteResize);
+    setHandler(SIGQUIT, quitWithTerminalModes, SA_RESETHAND | SA_NODEFER);
 }
 
 EditedQuestion::~EditedQuestion() {
-    catchTerminalSignals(false);
+    for (const int each : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT}) {
+        setHandler(each, SIG_DFL);
+    }
+    clearNotes();
+    // A Ctrl-Z still pending takes its default action now, in the terminal's own modes.
+    sigprocmask(SIG_UNBLOCK, &kTerminalSignals, nullptr);
     haveBeforeEditing = 0;
 }
 
 TerminalChange takeTerminalChange() {
-    TerminalChange change = TerminalChange::kNone;
-    TerminalSignals taken = takeTerminalSignals();
-    if (taken.stop) {
+    const bool stop = stopNoted != 0;
+    bool continued = continueNoted != 0;
+    const bool resized = resizeNoted != 0;
+    clearNotes();
+    if (stop) {
         haveWhileEditing = inForeground() && ::tcgetattr(STDIN_FILENO, &whileEditing) == 0;
         restoreTerminalModesForExit();
         stopProcess();
-        taken.continued = true;
+        continued = true;
     }
-    if (taken.continued && inForeground()) {
+    TerminalChange change = TerminalChange::kNone;
+    if (continued && inForeground()) {
         if (haveWhileEditing) {
             (void)::tcsetattr(STDIN_FILENO, TCSANOW, &whileEditing);
         }
         change = TerminalChange::kRedraw;
     }
-    if (taken.resized) {
-        change = TerminalChange::kResize;
-    }
-    return change;
+    return resized ? TerminalChange::kResize : change;
 }
 
 bool stopUntilForeground() {
     if (inForeground() || !stopsForTerminal()) {
         return false;
     }
-    // As the terminal would stop a background read: the shell reports the
-    // job as waiting for the terminal, and `fg` continues it.
+    // As a background read would: the shell reports the job waiting for the terminal.
     (void)::kill(0, SIGTTIN);
     return true;
 }
 
 bool awaitTerminalForeground() {
     while (!terminationRequested()) {
-        if (inForeground()) {
-            return true;
-        }
         if (!stopUntilForeground()) {
-            return false;
+            return inForeground();
         }
     }
     return false;
@@ -129,19 +164,18 @@ void detachEditorTerminalInBackground() {
 
 Status runWithoutEnvironment(std::initializer_list<const char*> names,
                              const std::function<void()>& run) {
-    std::vector<std::optional<std::string>> saved;
+    std::vector<std::pair<const char*, std::string>> saved;
     for (const char* name : names) {
-        const char* value = std::getenv(name);
-        saved.emplace_back(value == nullptr ? std::nullopt : std::optional<std::string>(value));
+        if (const char* value = std::getenv(name)) {
+            saved.emplace_back(name, value);
+        }
         (void)::unsetenv(name);
     }
     run();
-    auto each = saved.begin();
-    for (const char* name : names) {
-        if (*each && ::setenv(name, (*each)->c_str(), 1) != 0) {
+    for (const auto& [name, value] : saved) {
+        if (::setenv(name, value.c_str(), 1) != 0) {
             return errnoStatus(errno);
         }
-        ++each;
     }
     return {};
 }

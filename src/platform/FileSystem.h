@@ -1,6 +1,5 @@
 // Operations on names in the file system, for replacing the data file as a
-// whole. Paths are the program's own: relative to the working directory or
-// absolute, '/' separating the parts.
+// whole. Paths are relative to the working directory or absolute.
 #ifndef ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 #define ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 
@@ -11,45 +10,51 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// The directory part of `path`: "." for a bare name, "/" for a name in the
-// root directory.
-std::string directoryOf(const std::string& path);
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
 
-// The last part of `path`, after the last separator.
-std::string fileNameOf(const std::string& path);
+// "." for a bare name, the root for a name in the root directory.
+inline std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of(kPathSeparators);
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
 
-// Renames `from` to `to`, replacing any file `to` names in one step: at no
-// moment is there no file named `to`. Both are in the same directory.
+// The part after the last separator.
+inline std::string fileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of(kPathSeparators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Renames `from` over `to` (one directory) in one step: `to` never goes missing.
 Status renameFile(const std::string& from, const std::string& to);
-
-// Removes the file `path` names (not a directory). A missing file fails
-// with kNotFound.
+// Removes a file, not a directory; a missing one fails with kNotFound.
 Status removeFile(const std::string& path);
-
-// Sets `names` to the names in `directory`, "." and ".." left out, in no
-// particular order.
+// Sets `names` to the names in `directory` but "." and "..", in no order.
 Status listDirectory(const std::string& directory, std::vector<std::string>& names);
-
-// Makes the directory's list of names durable on the storage device, so a
-// rename inside it survives a crash. A file system that cannot flush a
-// directory counts as success.
+// Makes a rename in `directory` survive a crash; succeeds where it cannot be flushed.
 Status syncDirectory(const std::string& directory);
 
-// Whether the file `path` names (following links) may be replaced: fails
-// with the reason "Permission denied" when it exists and either this
-// process may not write it or its permission bits (on Windows, its
-// read-only attribute) let nobody write it, so that a book made read-only
-// is kept as it is even for the superuser, as editors keep it. A missing
-// file may be replaced.
+// Fails with "Permission denied" when the file `path` leads to exists and
+// this process may not write it, or its permission bits (on Windows, its
+// read-only attribute) let nobody write it: a book made read-only is kept,
+// even by the superuser, as editors keep it.
 Status checkReplaceable(const std::string& path);
-
-// The permission bits (07777) of the regular file `path` names, following
-// links; none when there is no such regular file.
+// The permission bits (07777) of the regular file `path` leads to, if any.
 std::optional<unsigned> permissionsOf(const std::string& path);
-
-// The permission bits a newly created file gets in this process: 0666 less
-// the process's file-creation mask.
+// The bits a new file gets: 0666 less the process's file-creation mask.
 unsigned newFilePermissions();
+
+// The most links followed from one name, as the system itself allows.
+constexpr int kMaxLinkDepth = 40;
+
+// Sets `target` to the first name on the chain of symbolic links from `path`
+// that is not a link, whatever it is or whether it exists; a relative link
+// is read against its own directory. Fails with "Too many levels of
+// symbolic links" past kMaxLinkDepth. Windows takes `path` as it stands.
+Status resolveLinks(const std::string& path, std::string& target);
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_FILESYSTEM_H

@@ -6,29 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
-#include "platform/ErrnoPosix.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemPosix.h"
 
 namespace addressbook {
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Status renameFile(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        return errnoStatus(errno);
-    }
-    return {};
+    return checked(::rename(from.c_str(), to.c_str()));
 }
 
 Status checkReplaceable(const std::string& path) {
@@ -42,12 +27,7 @@ Status checkReplaceable(const std::string& path) {
     return {};
 }
 
-Status removeFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) {
-        return errnoStatus(errno);
-    }
-    return {};
-}
+Status removeFile(const std::string& path) { return checked(::unlink(path.c_str())); }
 
 Status listDirectory(const std::string& directory, std::vector<std::string>& names) {
     DIR* stream = ::opendir(directory.c_str());
@@ -64,10 +44,7 @@ Status listDirectory(const std::string& directory, std::vector<std::string>& nam
     }
     const int error = errno;  // readdir's end and its failure differ only here
     ::closedir(stream);
-    if (error != 0) {
-        return errnoStatus(error);
-    }
-    return {};
+    return error != 0 ? errnoStatus(error) : Status();
 }
 
 Status syncDirectory(const std::string& directory) {
@@ -75,14 +52,10 @@ Status syncDirectory(const std::string& directory) {
     if (handle < 0) {
         return errnoStatus(errno);
     }
-    // Some file systems cannot flush a directory (EINVAL); that is no failure.
-    const bool synced = ::fsync(handle) == 0 || errno == EINVAL;
+    const bool synced = ::fsync(handle) == 0 || errno == EINVAL;  // EINVAL: cannot be flushed
     const int syncErrno = errno;
     ::close(handle);
-    if (!synced) {
-        return errnoStatus(syncErrno);
-    }
-    return {};
+    return synced ? Status() : errnoStatus(syncErrno);
 }
 
 std::optional<unsigned> permissionsOf(const std::string& path) {
@@ -98,5 +71,43 @@ unsigned newFilePermissions() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+Status resolveLinks(const std::string& path, std::string& target) {
+    std::string name = path;
+    for (int depth = 0;; ++depth) {
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                break;  // a link to nothing: the save creates this name
+            }
+            return errnoStatus(errno);
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            break;
+        }
+        if (depth == kMaxLinkDepth) {
+            return errnoStatus(ELOOP);
+        }
+        // st_size is the link's length, but may be 0 on some file systems.
+        std::vector<char> text(static_cast<std::size_t>(info.st_size) + 256);
+        const ssize_t length = ::readlink(name.c_str(), text.data(), text.size());
+        if (length < 0) {
+            return errnoStatus(errno);
+        }
+        if (static_cast<std::size_t>(length) == text.size()) {
+            return errnoStatus(ENAMETOOLONG);  // the link grew while being read
+        }
+        std::string next(text.data(), static_cast<std::size_t>(length));
+        if (next.empty()) {
+            return errnoStatus(ENOENT);
+        }
+        if (next.front() != '/') {
+            next.insert(0, name, 0, name.rfind('/') + 1);  // the link's directory, if any
+        }
+        name = std::move(next);
+    }
+    target = std::move(name);
+    return {};
 }
 }  // namespace addressbook

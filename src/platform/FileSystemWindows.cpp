@@ -2,44 +2,18 @@
 
 #include <utility>
 
-#include "platform/ErrorWindows.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemWindows.h"
 
 namespace addressbook {
-namespace {
-
-// Windows takes either slash between the parts of a path.
-std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
-
-}  // namespace
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = lastSeparator(path);
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = lastSeparator(path);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Status renameFile(const std::string& from, const std::string& to) {
-    const std::wstring target = widePath(to);
-    // WRITE_THROUGH: returns only once the rename is on disk, which makes
-    // syncDirectory() unnecessary here.
-    if (::MoveFileExW(widePath(from).c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        return lastErrorStatus();
-    }
-    return {};
+    // WRITE_THROUGH returns once the rename is on disk: syncDirectory() need not.
+    return checked(::MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 Status checkReplaceable(const std::string& path) {
-    // Windows refuses to replace a read-only file, wine would replace it;
-    // either way the book is refused before anything is written.
+    // Windows refuses to replace a read-only file, wine would not: refuse it first.
     const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return Status(Status::Kind::kOther, "Permission denied");
@@ -48,10 +22,7 @@ Status checkReplaceable(const std::string& path) {
 }
 
 Status removeFile(const std::string& path) {
-    if (::DeleteFileW(widePath(path).c_str()) == 0) {
-        return lastErrorStatus();
-    }
-    return {};
+    return checked(::DeleteFileW(widePath(path).c_str()));
 }
 
 Status listDirectory(const std::string& directory, std::vector<std::string>& names) {
@@ -75,13 +46,9 @@ Status listDirectory(const std::string& directory, std::vector<std::string>& nam
     } while (::FindNextFileW(search, &found) != 0);
     const DWORD error = ::GetLastError();
     ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) {
-        return windowsStatus(error);
-    }
-    return {};
+    return error != ERROR_NO_MORE_FILES ? windowsStatus(error) : Status();
 }
 
-// A directory cannot be flushed on Windows; renameFile() writes through.
 Status syncDirectory(const std::string& /*directory*/) { return {}; }
 
 std::optional<unsigned> permissionsOf(const std::string& path) {
@@ -94,4 +61,11 @@ std::optional<unsigned> permissionsOf(const std::string& path) {
 }
 
 unsigned newFilePermissions() { return 0666; }
+
+// A symbolic link takes a privilege most Windows users lack; the save
+// replaces whatever the name leads to, a link included.
+Status resolveLinks(const std::string& path, std::string& target) {
+    target = path;
+    return {};
+}
 }  // namespace addressbook

@@ -4,9 +4,7 @@
 #include <utility>
 
 namespace addressbook {
-namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
-}  // namespace
 
 OutputBuffer::OutputBuffer(Sink sink, bool flushWrites)
     : sink_(std::move(sink)),
@@ -61,8 +59,7 @@ std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
         if (!drain().ok()) {
             return 0;
         }
-        // A piece larger than the whole buffer (a long listing) goes out as
-        // it is, without a copy.
+        // A piece larger than the buffer (a long listing) goes out without a copy.
         if (wanted >= kBufferSize) {
             write(data, wanted);
             return failure_.ok() ? size : 0;

@@ -1,16 +1,11 @@
-// The one buffered output of the program, for both of the places it writes
-// to: standard output, and the new file that a save fills. Bytes are
-// gathered in a large buffer and written in blocks; each newline goes out
-// as the platform's line end (kLineEnd), every other byte as it is.
-//
-// A flush (a line end written through writeLine(), a prompt) writes out
-// what is gathered when `flushWrites`, as standard output needs so that a
-// prompt shows. The save's file is flushed after every line of a record
-// too, which would cost a system call a line: it is made without
-// `flushWrites`, and drain() writes it out once at the end.
-//
-// The first failed write is kept (failure()); after it nothing more is
-// written, and every later write and flush fails at once.
+// The program's one buffered output, for standard output and for the file a
+// save fills: bytes gather in a large buffer and go to the sink in blocks,
+// each newline as kLineEnd. A flush (at each line of a record, after a
+// prompt) writes out what is gathered only with `flushWrites`, which
+// standard output needs for a prompt to show. The save's file goes without,
+// so a record's flush per line costs it nothing: drain() writes it out once
+// at the end. The first failed write is kept (failure()); nothing is
+// written after it, and every later write and flush fails.
 #ifndef ADDRESSBOOK_PLATFORM_OUTPUTBUFFER_H
 #define ADDRESSBOOK_PLATFORM_OUTPUTBUFFER_H
 
@@ -24,7 +19,7 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// The platform's end of a line in text: CR LF on Windows, LF elsewhere.
+// The end of a line in text: CR LF on Windows, LF elsewhere.
 #ifdef _WIN32
 inline constexpr std::string_view kLineEnd = "\r\n";
 #else
@@ -33,12 +28,12 @@ inline constexpr std::string_view kLineEnd = "\n";
 
 class OutputBuffer : public std::streambuf {
 public:
-    // Where the bytes go: writes all of them, or fails.
+    // Writes all the bytes, or fails.
     using Sink = std::function<Status(const char* data, std::size_t size)>;
 
     OutputBuffer(Sink sink, bool flushWrites);
 
-    // Writes out what is gathered; the first failure so far, if any.
+    // Writes out what is gathered; returns failure().
     Status drain();
     const Status& failure() const { return failure_; }
 
@@ -48,7 +43,6 @@ protected:
     int sync() override;
 
 private:
-    // Hands `size` bytes to the sink, each newline as kLineEnd.
     void write(const char* data, std::size_t size);
 
     Sink sink_;

@@ -1,51 +1,41 @@
-// How the process meets the signals the operating system may send it.
+// How the process meets the signals the system sends it (on Windows, the
+// console's control events).
 #ifndef ADDRESSBOOK_PLATFORM_SIGNALS_H
 #define ADDRESSBOOK_PLATFORM_SIGNALS_H
 
 #include <string_view>
 
 namespace addressbook {
-// Makes an over-large write fail with an error (the file-size limit, SIGXFSZ
-// on POSIX) instead of ending the process halfway through a save. Where
-// the platform has no such signal, does nothing.
+// A write past the file-size limit (SIGXFSZ), or to a pipe nobody reads
+// (SIGPIPE), fails with an error instead of ending the process halfway.
+// Nothing to do on Windows, where such writes only fail.
 void ignoreFileSizeSignal();
-
-// Makes a write to a pipe whose reader has gone fail with an error (EPIPE)
-// instead of ending the process (SIGPIPE). Where the platform has no such
-// signal, does nothing.
 void ignoreBrokenPipe();
 
-// From now on a hang-up or a termination request (SIGHUP, SIGTERM; on
-// another platform its console-close and shutdown events) neither ends
-// nor interrupts the process, except while readStandardInput() waits: one
-// that arrives then, or arrived earlier and was kept pending, ends that
-// wait, and terminationRequested() turns true. So a request that comes
-// during the load or the save lets it finish. Call once, before anything
-// else.
+// From now on a hang-up or termination request (SIGHUP, SIGTERM; a console
+// close, logoff or shutdown) neither ends nor interrupts the process, so a
+// load or save under way finishes. Only the wait of readStandardInput()
+// ends on one, come then or held from before; terminationRequested() turns
+// true. Call once, at the start.
 void holdTerminationRequests();
-
-// True once a hang-up or termination request has come, also one still
-// held back.
 bool terminationRequested();
 
-// The exit status of a program ended by an interrupt, by the shells'
-// convention: 128 + SIGINT.
+// The shells' exit status for a program ended by an interrupt: 128 + SIGINT.
 constexpr int kInterruptedExitStatus = 130;
 
-// From now on an interrupt (Ctrl-C, SIGINT; Ctrl-C and Ctrl-Break on
-// another platform) writes `lastWords` and a line end on standard error and
-// ends the process at once with kInterruptedExitStatus. Two exceptions:
-//   - with `cancelsQuestions`, one that comes while readStandardInput()
-//     waits ends that wait instead (kInterrupted), so that the question
-//     can be dropped; that is for a person at a terminal;
-//   - one that comes while an InterruptsHeld exists waits for its end.
+// From now on an interrupt (Ctrl-C; on Windows Ctrl-Break too) writes
+// `lastWords` and a line end on standard error and ends the process with
+// kInterruptedExitStatus, but:
+//   - with `cancelsQuestions` (a person at a terminal; POSIX only), one
+//     during the wait of readStandardInput() ends it with kInterrupted;
+//   - one while an InterruptsHeld exists waits for its end.
 // Call once, after holdTerminationRequests().
 void catchInterrupts(std::string_view lastWords, bool cancelsQuestions);
 
-// Holds interrupts back while it exists, for work that must not be cut
-// off halfway (the save). An interrupt that came meanwhile takes effect
-// when it is destroyed, unless forget() was called: the work it would have
-// stopped is done, so that one and every later interrupt are ignored.
+// Holds interrupts back while it exists, for work that must not stop halfway
+// (the save). One that came meanwhile takes effect at its end, unless
+// forget() was called: the work it would have stopped is done, so it and
+// every later interrupt are ignored.
 class InterruptsHeld {
 public:
     InterruptsHeld();

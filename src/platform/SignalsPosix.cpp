@@ -1,5 +1,3 @@
-#include "platform/SignalsPosix.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,35 +8,21 @@
 #include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
+#include "platform/SystemPosix.h"
 
 namespace addressbook {
 namespace {
-
 volatile std::sig_atomic_t terminationTaken = 0;
 volatile std::sig_atomic_t interruptTaken = 0;
 volatile std::sig_atomic_t inputWaiting = 0;
-volatile std::sig_atomic_t stopNoted = 0;
-volatile std::sig_atomic_t continueNoted = 0;
-volatile std::sig_atomic_t resizeNoted = 0;
 bool interruptsCancelQuestions = false;
 
-// The line an interrupt leaves on standard error, kept where the handler
-// can reach it without allocating.
+// For the interrupt's handler, which may not allocate.
 char lastWords[256];
 std::size_t lastWordsSize = 0;
 
-sigset_t signalSet(std::initializer_list<int> signals) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int each : signals) {
-        sigaddset(&set, each);
-    }
-    return set;
-}
-
 const sigset_t kTerminationSignals = signalSet({SIGHUP, SIGTERM});
 const sigset_t kInterruptSignal = signalSet({SIGINT});
-const sigset_t kTerminalSignals = signalSet({SIGTSTP, SIGCONT, SIGWINCH});
 
 extern "C" void noteTermination(int /*signal*/) { terminationTaken = 1; }
 
@@ -50,31 +34,23 @@ extern "C" void noteTermination(int /*signal*/) { terminationTaken = 1; }
 }
 
 extern "C" void onInterrupt(int /*signal*/) {
-    if (inputWaiting != 0) {
-        interruptTaken = 1;  // the wait returns, and the question is dropped
-        return;
+    if (inputWaiting == 0) {
+        endInterrupted();
     }
-    endInterrupted();
+    interruptTaken = 1;  // the wait returns, and the question is dropped
 }
+}  // namespace
 
-extern "C" void noteTerminalSignal(int signal) {
-    if (signal == SIGTSTP) {
-        stopNoted = 1;
-    } else if (signal == SIGCONT) {
-        continueNoted = 1;
-    } else {
-        resizeNoted = 1;
+sigset_t signalSet(std::initializer_list<int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int each : signals) {
+        sigaddset(&set, each);
     }
+    return set;
 }
 
-extern "C" void quitWithTerminalModes(int signal) {
-    restoreTerminalModesForExit();
-    // The handler was reset on entry (SA_RESETHAND) and the signal is not
-    // blocked in it (SA_NODEFER): this ends the program as it would have.
-    (void)raise(signal);
-}
-
-void setHandler(int signal, void (*handler)(int), int flags = 0) {
+void setHandler(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -87,15 +63,11 @@ bool takePending(const sigset_t& signals) {
     return sigtimedwait(&signals, nullptr, &noWait) > 0;
 }
 
-}  // namespace
-
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
-
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void holdTerminationRequests() {
-    // Blocked for the whole run, they are taken only inside the wait of
-    // readStandardInput() (InputWait), or found pending.
+    // Blocked for good: taken only inside an InputWait's wait, or found pending.
     sigprocmask(SIG_BLOCK, &kTerminationSignals, nullptr);
     setHandler(SIGHUP, noteTermination);
     setHandler(SIGTERM, noteTermination);
@@ -118,7 +90,6 @@ void catchInterrupts(std::string_view words, bool cancelsQuestions) {
 }
 
 InterruptsHeld::InterruptsHeld() { sigprocmask(SIG_BLOCK, &kInterruptSignal, nullptr); }
-
 // Unblocked, a pending interrupt is taken by its handler here.
 InterruptsHeld::~InterruptsHeld() { sigprocmask(SIG_UNBLOCK, &kInterruptSignal, nullptr); }
 
@@ -149,54 +120,6 @@ std::ptrdiff_t InputWait::takeSignal() const {
         interruptTaken = 0;
         return kInterrupted;
     }
-    if (stopNoted != 0 || continueNoted != 0 || resizeNoted != 0) {
-        return kTerminalChanged;
-    }
-    return 0;
-}
-
-void catchTerminalSignals(bool on) {
-    if (on) {
-        sigprocmask(SIG_BLOCK, &kTerminalSignals, nullptr);
-        setHandler(SIGTSTP, noteTerminalSignal);
-        setHandler(SIGCONT, noteTerminalSignal);
-        setHandler(SIGWINCH, noteTerminalSignal);
-        setHandler(SIGQUIT, quitWithTerminalModes, SA_RESETHAND | SA_NODEFER);
-        return;
-    }
-    for (const int each : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT}) {
-        setHandler(each, SIG_DFL);
-    }
-    stopNoted = 0;
-    continueNoted = 0;
-    resizeNoted = 0;
-    // A Ctrl-Z still pending now takes its default action: the editing is
-    // over, and the terminal has its own modes again.
-    sigprocmask(SIG_UNBLOCK, &kTerminalSignals, nullptr);
-}
-
-TerminalSignals takeTerminalSignals() {
-    TerminalSignals taken;
-    taken.stop = stopNoted != 0;
-    taken.continued = continueNoted != 0;
-    taken.resized = resizeNoted != 0;
-    stopNoted = 0;
-    continueNoted = 0;
-    resizeNoted = 0;
-    return taken;
-}
-
-void stopProcess() {
-    // Stopped by the signal's default action, so that the shell reports the
-    // job as stopped by Ctrl-Z; noted again as usual once it continues.
-    setHandler(SIGTSTP, SIG_DFL);
-    sigset_t stop = signalSet({SIGTSTP});
-    (void)raise(SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    setHandler(SIGTSTP, noteTerminalSignal);
-    // The continue that ended the stop is the caller's to act on, now.
-    (void)takePending(signalSet({SIGCONT}));
-    continueNoted = 0;
+    return terminalChangeNoted() ? kTerminalChanged : 0;
 }
 }  // namespace addressbook

@@ -1,19 +1,16 @@
-#include "platform/SignalsWindows.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
+#include "platform/SystemWindows.h"
 
 namespace addressbook {
 namespace {
-
 std::atomic<bool> requested{false};
 HANDLE requestEvent = nullptr;
 bool interruptsCaught = false;
@@ -30,7 +27,7 @@ DWORD lastWordsSize = 0;
     ::ExitProcess(kInterruptedExitStatus);
 }
 
-// Runs on a thread of its own, which the system starts for each event.
+// On a thread the system starts for each event.
 BOOL WINAPI onConsoleEvent(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
         if (!interruptsCaught) {
@@ -50,20 +47,15 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     }
     requested = true;
     ::SetEvent(requestEvent);
-    // Returning would let the system end the process now; instead the main
-    // thread saves and leaves, which ends this thread too (the system
-    // allows a few seconds for that).
+    // Returning would let the system end the process now; the main thread
+    // saves and leaves instead, in the few seconds the system allows.
     for (;;) {
         ::Sleep(INFINITE);
     }
 }
-
 }  // namespace
 
-// Windows has no file-size limit signal: an over-large write simply fails.
 void ignoreFileSizeSignal() {}
-
-// Windows has no SIGPIPE: a write to a closed pipe fails with an error.
 void ignoreBrokenPipe() {}
 
 void holdTerminationRequests() {
@@ -72,11 +64,9 @@ void holdTerminationRequests() {
 }
 
 bool terminationRequested() { return requested; }
+HANDLE terminationEvent() { return requestEvent; }
 
-void* terminationEvent() { return requestEvent; }
-
-// The console edits its own lines, so an interrupt never cancels a
-// question here: it ends the session.
+// An interrupt never cancels a question here: the console edits the line.
 void catchInterrupts(std::string_view words, bool /*cancelsQuestions*/) {
     const std::size_t size = std::min(words.size(), sizeof lastWords - kLineEnd.size());
     std::memcpy(lastWords, words.data(), size);

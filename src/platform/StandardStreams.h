@@ -1,5 +1,5 @@
-// The console at its lowest level: the bytes of standard input and
-// standard output, with the failures reported rather than hidden.
+// The bytes of standard input and output, with failures reported rather
+// than hidden, and whether a person is at either end.
 #ifndef ADDRESSBOOK_PLATFORM_STANDARDSTREAMS_H
 #define ADDRESSBOOK_PLATFORM_STANDARDSTREAMS_H
 
@@ -8,31 +8,29 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// Makes sure the three standard streams are open. One that was closed when
-// the program started gets a stand-in on which every read finds the end
-// and every write fails ("Bad file descriptor"), so that no file the
-// program opens later can take its place. Call first of all.
+// Gives each standard stream closed at the start a stand-in on which a read
+// finds the end and a write fails ("Bad file descriptor"), so that no file
+// opened later takes its place. Call first of all.
 void guardStandardStreams();
 
-// What readStandardInput() returns when a signal ended its wait: a hang-up
-// or termination request (holdTerminationRequests()), an interrupt that
-// cancels the question (catchInterrupts()), or a stop, continue or resize
-// while a question is edited (EditingTerminal.h).
+// A terminal (on Windows, a console) rather than a pipe or a file.
+bool standardInputIsTerminal();
+bool standardOutputIsTerminal();
+
+// What ends a wait of readStandardInput() other than input: a termination
+// request or an interrupt (Signals.h), a stop, continue or resize while a
+// question is edited (EditingTerminal.h).
 constexpr std::ptrdiff_t kEndedBySignal = -1;
 constexpr std::ptrdiff_t kInterrupted = -2;
 constexpr std::ptrdiff_t kTerminalChanged = -3;
 
-// Waits until standard input has bytes, or it ends, or one of the signals
-// above comes, and reads up to `size` (> 0) bytes into `data`. Returns the
-// number of bytes read (at least 1), 0 at the end of the input or when
-// reading it fails, or one of the signal codes above, also for a signal
-// pending from before the call. Every call after one that returned
-// kEndedBySignal returns it again.
+// Waits for standard input and reads up to `size` (> 0) bytes of it. Returns
+// the count read, 0 at its end or on a failed read, or one of the codes
+// above, also for a signal pending from before. After kEndedBySignal, every
+// call returns it again.
 std::ptrdiff_t readStandardInput(char* data, std::size_t size);
 
-// Writes all `size` bytes to standard output, riding out short writes and
-// interruptions. A failure gives the system's reason ("No space left on
-// device", "Broken pipe"; see ignoreBrokenPipe()).
+// Writes all the bytes to standard output, or fails with the system's reason.
 Status writeStandardOutput(const char* data, std::size_t size);
 }  // namespace addressbook
 

@@ -4,48 +4,32 @@
 
 #include <string>
 
-#include "platform/ErrorWindows.h"
 #include "platform/Signals.h"
-#include "platform/SignalsWindows.h"
 #include "platform/StandardStreams.h"
+#include "platform/SystemWindows.h"
 
 namespace addressbook {
 namespace {
-
 constexpr char kCtrlZ = '\x1a';
 constexpr DWORD kBlockSize = 1U << 16U;
 
-// Standard input as the program reads it: the CR of each CR LF dropped,
-// and a Ctrl-Z at the start of a line the end of the input, as the
-// console's own convention has it. Kept across reads, since a pair can
-// fall on both sides of one.
+// Standard input as the program reads it: the CR of each CR LF dropped, and
+// a Ctrl-Z at the start of a line the end, as is the console's custom. Kept
+// across reads, as a pair can fall on both sides of one.
 class InputText {
 public:
     // The program's text for the next raw block; `block` empty at the end.
     std::string convert(const std::string& block) {
         std::string text;
-        if (block.empty()) {
-            ended_ = true;
-            if (pendingCr_) {
-                pendingCr_ = false;
-                text += '\r';
-            }
-            return text;
-        }
         text.reserve(block.size() + 1);
+        ended_ = block.empty();
         for (const char c : block) {
-            if (ended_) {
-                break;
+            if (pendingCr_ && c != '\n') {
+                text += '\r';
+                atLineStart_ = false;
             }
+            pendingCr_ = c == '\r';
             if (pendingCr_) {
-                pendingCr_ = false;
-                if (c != '\n') {
-                    text += '\r';
-                    atLineStart_ = false;
-                }
-            }
-            if (c == '\r') {
-                pendingCr_ = true;
                 continue;
             }
             if (c == kCtrlZ && atLineStart_) {
@@ -54,6 +38,9 @@ public:
             }
             text += c;
             atLineStart_ = c == '\n';
+        }
+        if (ended_ && pendingCr_) {
+            text += '\r';  // a lone CR at the very end
         }
         return text;
     }
@@ -66,10 +53,9 @@ private:
     bool ended_ = false;
 };
 
-// Reads standard input on a thread of its own, one block at a time when
-// asked, so that the main thread waits for input and for a termination
-// request together: a blocking read cannot be interrupted everywhere
-// (wine cannot cancel a synchronous read from a pipe).
+// Reads standard input on a thread of its own, a block when asked, so that
+// the main thread waits for input and a termination request together: wine
+// cannot cancel a blocking read from a pipe.
 class BlockReader {
 public:
     // The next raw block, empty at the end of the input; false when a
@@ -89,7 +75,7 @@ public:
             asked_ = true;
             ::SetEvent(wanted_);
         }
-        const HANDLE waits[2] = {ready_, static_cast<HANDLE>(terminationEvent())};
+        const HANDLE waits[2] = {ready_, terminationEvent()};
         const DWORD count = waits[1] != nullptr ? 2 : 1;
         if (::WaitForMultipleObjects(count, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
             return false;
@@ -106,9 +92,8 @@ private:
         for (;;) {
             ::WaitForSingleObject(reader.wanted_, INFINITE);
             DWORD got = 0;
-            // The end of the input, a closed pipe or a failed read alike.
             if (::ReadFile(in, reader.block_, kBlockSize, &got, nullptr) == 0) {
-                got = 0;
+                got = 0;  // the end, a closed pipe and a failed read alike
             }
             reader.got_ = got;
             ::SetEvent(reader.ready_);
@@ -122,9 +107,8 @@ private:
     bool asked_ = false;
     HANDLE wanted_ = nullptr;
     HANDLE ready_ = nullptr;
-    // Written by the reader between `wanted_` and `ready_`. A plain array:
-    // a read still pending when the process exits must not write into
-    // memory that exit has already freed.
+    // Written between `wanted_` and `ready_`. A plain array, as a read still
+    // pending at exit must not write into memory that exit has freed.
     char block_[kBlockSize];
     DWORD got_ = 0;
 };
@@ -138,6 +122,11 @@ bool isMissing(int stream) {
     return handle == -1 || handle == -2;
 }
 
+// Not _isatty, which counts NUL as a terminal: only a console has a mode.
+bool isConsole(DWORD stream) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(stream), &mode) != 0;
+}
 }  // namespace
 
 void guardStandardStreams() {
@@ -159,8 +148,7 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
             return kEndedBySignal;
         }
         if (!waiting.empty()) {
-            const std::size_t count = waiting.size() < size ? waiting.size() : size;
-            waiting.copy(data, count);
+            const std::size_t count = waiting.copy(data, size);
             waiting.erase(0, count);
             return static_cast<std::ptrdiff_t>(count);
         }
@@ -176,18 +164,9 @@ std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
 }
 
 Status writeStandardOutput(const char* data, std::size_t size) {
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    const char* at = data;
-    std::size_t left = size;
-    while (left > 0) {
-        const DWORD chunk = static_cast<DWORD>(left < (1U << 30U) ? left : (1U << 30U));
-        DWORD written = 0;
-        if (::WriteFile(out, at, chunk, &written, nullptr) == 0) {
-            return lastErrorStatus();
-        }
-        at += written;
-        left -= written;
-    }
-    return {};
+    return writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size);
 }
+
+bool standardInputIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
+bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
 }  // namespace addressbook

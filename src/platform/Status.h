@@ -1,9 +1,6 @@
-// The outcome of an operation on the operating system: success, or a
-// failure with the category the program acts on and the system's own words
-// for the user ("Permission denied", "No space left on device").
-//
-// Every platform function that can fail returns a Status; none throws, and
-// none prints anything.
+// The outcome of an operation, from the system up to the console: success,
+// or a failure of a kind the program acts on, with the system's reason
+// ("Permission denied"). Platform functions return one, never throw or print.
 #ifndef ADDRESSBOOK_PLATFORM_STATUS_H
 #define ADDRESSBOOK_PLATFORM_STATUS_H
 
@@ -17,17 +14,15 @@ public:
         kOk,
         kNotFound,  // the file, or a directory on its way, does not exist
         kInUse,     // another process holds what was asked for
-        kOther,     // anything else; reason() says what
+        kOther,
     };
 
-    // Success.
-    Status() = default;
+    Status() = default;  // success
     Status(Kind kind, std::string reason) : kind_(kind), reason_(std::move(reason)) {}
 
     bool ok() const { return kind_ == Kind::kOk; }
     Kind kind() const { return kind_; }
-    // Why it failed, in the system's words; empty on success.
-    const std::string& reason() const { return reason_; }
+    const std::string& reason() const { return reason_; }  // empty on success
 
 private:
     Kind kind_ = Kind::kOk;

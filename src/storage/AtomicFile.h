@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/NewFile.h"
+#include "platform/Files.h"
 #include "platform/OutputBuffer.h"
 #include "platform/Status.h"
 

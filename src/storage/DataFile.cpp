@@ -3,8 +3,7 @@
 #include <new>
 
 #include "platform/FileSystem.h"
-#include "platform/Links.h"
-#include "platform/ReadableFile.h"
+#include "platform/Files.h"
 #include "storage/AtomicFile.h"
 #include "storage/DataFileBytes.h"
 #include "storage/DataFileRecords.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/BookHold.h"
+#include "platform/Files.h"
 #include "platform/Status.h"
 #include "tree/EntryTree.h"
 

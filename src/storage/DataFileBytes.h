@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/ReadableFile.h"
+#include "platform/Files.h"
 #include "platform/Status.h"
 
 namespace addressbook {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/BookHold.h"
-#include "platform/Links.h"
+#include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "test_support.h"
 
 using namespace addressbook;

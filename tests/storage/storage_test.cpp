@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "line_ends.h"
-#include "platform/ReadableFile.h"
+#include "platform/Files.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
 #include "storage/DataFileBytes.h"

@@ -1,12 +1,10 @@
-#include "platform/ErrorWindows.h"
+#include "platform/SystemWindows.h"
 
-#include <windows.h>
+#include <io.h>
 
 namespace addressbook {
 namespace {
-
-// The system's text for `error`, without the ".\r\n" Windows ends it with,
-// so that it reads like the other platforms' reasons.
+// Without the ".\r\n" Windows ends it with, to read like other platforms'.
 std::string messageFor(DWORD error) {
     char* text = nullptr;
     const DWORD length = ::FormatMessageA(
@@ -18,19 +16,15 @@ std::string messageFor(DWORD error) {
         message.assign(text, length);
     }
     ::LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == '.' || message.back() == ' ')) {
-        message.pop_back();
-    }
+    message.erase(message.find_last_not_of("\r\n. ") + 1);
     if (message.empty()) {
         message = "Windows error " + std::to_string(error);
     }
     return message;
 }
-
 }  // namespace
 
-Status windowsStatus(unsigned long error) {
+Status windowsStatus(DWORD error) {
     Status::Kind kind = Status::Kind::kOther;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
         kind = Status::Kind::kNotFound;
@@ -41,11 +35,9 @@ Status windowsStatus(unsigned long error) {
 }
 
 Status lastErrorStatus() { return windowsStatus(::GetLastError()); }
+Status checked(BOOL result) { return result != 0 ? Status() : lastErrorStatus(); }
 
 std::wstring widePath(const std::string& path) {
-    if (path.empty()) {
-        return {};
-    }
     const auto size = static_cast<int>(path.size());
     UINT codePage = CP_UTF8;
     int length =
@@ -59,5 +51,23 @@ std::wstring widePath(const std::string& path) {
         ::MultiByteToWideChar(codePage, 0, path.data(), size, wide.data(), length);
     }
     return wide;
+}
+
+HANDLE osHandle(int fd) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
+
+Status writeAll(HANDLE file, const char* data, std::size_t size) {
+    constexpr std::size_t kMostPerCall = 1U << 30U;
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall);
+        DWORD written = 0;
+        if (::WriteFile(file, data, chunk, &written, nullptr) == 0) {
+            return lastErrorStatus();
+        }
+        data += written;
+        size -= written;
+    }
+    return {};
 }
 }  // namespace addressbook
