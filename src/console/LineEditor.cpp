@@ -96,8 +96,9 @@ int nextCharacter(FILE* /*unused*/) {
     std::mbstate_t decoding{};
     for (;;) {
         char c = 0;
-        const std::ptrdiff_t got = readStandardInput(&c, 1);
-        if (got == kTerminalChanged) {
+        std::size_t got = 0;
+        const Status read = readStandardInput(&c, 1, got);
+        if (read.kind() == Status::Kind::kTerminalChanged) {
             const TerminalChange change = takeTerminalChange();
             if (change == TerminalChange::kRedraw) {
                 // Continued after Ctrl-Z: the shell has left the cursor at
@@ -108,10 +109,10 @@ int nextCharacter(FILE* /*unused*/) {
             }
             continue;
         }
-        if (got != 1) {
-            state.interrupted = got == kInterrupted;
+        if (!read.ok()) {
+            state.interrupted = read.kind() == Status::Kind::kInterrupted;
             state.ended = !state.interrupted;
-            if (got == kEndedBySignal) {
+            if (read.kind() == Status::Kind::kTerminated) {
                 detachEditorTerminalInBackground();
             }
             return EOF;

@@ -19,17 +19,18 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    std::ptrdiff_t got = kTerminalChanged;
-    while (got == kTerminalChanged) {
-        got = readStandardInput(space_.get(), kChunkSize);
-    }
-    if (got == kEndedBySignal) {
+    std::size_t got = 0;
+    Status read;
+    do {
+        read = readStandardInput(space_.get(), kChunkSize, got);
+    } while (read.kind() == Status::Kind::kTerminalChanged);
+    if (read.kind() == Status::Kind::kTerminated) {
         throw InputEnded();
     }
-    if (got == kInterrupted) {
+    if (read.kind() == Status::Kind::kInterrupted) {
         throw QuestionInterrupted();
     }
-    if (got <= 0) {
+    if (!read.ok()) {
         return traits_type::eof();
     }
     setg(space_.get(), space_.get(), space_.get() + got);

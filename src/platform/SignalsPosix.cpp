@@ -112,14 +112,14 @@ InputWait::~InputWait() {
     sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
-std::ptrdiff_t InputWait::takeSignal() const {
+Status::Kind InputWait::takeSignal() const {
     if (terminationRequested()) {
-        return kEndedBySignal;
+        return Status::Kind::kTerminated;
     }
     if (interruptsCancelQuestions && (interruptTaken != 0 || takePending(kInterruptSignal))) {
         interruptTaken = 0;
-        return kInterrupted;
+        return Status::Kind::kInterrupted;
     }
-    return terminalChangeNoted() ? kTerminalChanged : 0;
+    return terminalChangeNoted() ? Status::Kind::kTerminalChanged : Status::Kind::kOk;
 }
 }  // namespace addressbook

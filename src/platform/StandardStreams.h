@@ -17,18 +17,11 @@ void guardStandardStreams();
 bool standardInputIsTerminal();
 bool standardOutputIsTerminal();
 
-// What ends a wait of readStandardInput() other than input: a termination
-// request or an interrupt (Signals.h), a stop, continue or resize while a
-// question is edited (EditingTerminal.h).
-constexpr std::ptrdiff_t kEndedBySignal = -1;
-constexpr std::ptrdiff_t kInterrupted = -2;
-constexpr std::ptrdiff_t kTerminalChanged = -3;
-
-// Waits for standard input and reads up to `size` (> 0) bytes of it. Returns
-// the count read, 0 at its end or on a failed read, or one of the codes
-// above, also for a signal pending from before. After kEndedBySignal, every
-// call returns it again.
-std::ptrdiff_t readStandardInput(char* data, std::size_t size);
+// Waits for standard input and reads up to `size` (> 0) bytes of it, `got`
+// (at least 1) of them. Fails with what else ended the wait (the last four
+// kinds of Status), also for a signal pending from before; after
+// kTerminated, every call fails so again.
+Status readStandardInput(char* data, std::size_t size, std::size_t& got);
 
 // Writes all the bytes to standard output, or fails with the system's reason.
 Status writeStandardOutput(const char* data, std::size_t size);

@@ -17,35 +17,37 @@ void guardStandardStreams() {
     }
 }
 
-std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
+Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
     // Not std::cin: the C++ library retries a read a signal interrupts.
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const InputWait wait;
+    const Status ended(Status::Kind::kEndOfInput, "end of input");
     for (;;) {
-        if (const std::ptrdiff_t ended = wait.takeSignal(); ended != 0) {
-            return ended;
+        if (const Status::Kind signal = wait.takeSignal(); signal != Status::Kind::kOk) {
+            return Status(signal, "signal");
         }
         const int ready = ::ppoll(&input, 1, nullptr, wait.mask());
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return 0;
-        }
-        if (const std::ptrdiff_t ended = wait.takeSignal(); ended != 0) {
             return ended;
+        }
+        if (const Status::Kind signal = wait.takeSignal(); signal != Status::Kind::kOk) {
+            return Status(signal, "signal");
         }
         // Stopped inside a background read, the program would read again on
         // continuing, past the checks above: it stops here instead.
         if (stopUntilForeground()) {
             continue;
         }
-        const ssize_t got = ::read(STDIN_FILENO, data, size);
-        if (got >= 0) {
-            return got;
+        const ssize_t read = ::read(STDIN_FILENO, data, size);
+        if (read > 0) {
+            got = static_cast<std::size_t>(read);
+            return {};
         }
-        if (errno != EINTR && errno != EAGAIN) {
-            return 0;
+        if (read == 0 || (errno != EINTR && errno != EAGAIN)) {
+            return ended;
         }
     }
 }

@@ -142,22 +142,23 @@ void guardStandardStreams() {
     }
 }
 
-std::ptrdiff_t readStandardInput(char* data, std::size_t size) {
+Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
+    const Status terminated(Status::Kind::kTerminated, "signal");
     for (;;) {
         if (terminationRequested()) {
-            return kEndedBySignal;
+            return terminated;
         }
         if (!waiting.empty()) {
-            const std::size_t count = waiting.copy(data, size);
-            waiting.erase(0, count);
-            return static_cast<std::ptrdiff_t>(count);
+            got = waiting.copy(data, size);
+            waiting.erase(0, got);
+            return {};
         }
         if (inputText.ended()) {
-            return 0;
+            return Status(Status::Kind::kEndOfInput, "end of input");
         }
         std::string block;
         if (!reader.next(block)) {
-            return kEndedBySignal;
+            return terminated;
         }
         waiting = inputText.convert(block);
     }

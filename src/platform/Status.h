@@ -15,6 +15,11 @@ public:
         kNotFound,  // the file, or a directory on its way, does not exist
         kInUse,     // another process holds what was asked for
         kOther,
+        // What ends readStandardInput()'s wait without input.
+        kEndOfInput,       // the end, or a failed read
+        kTerminated,       // a hang-up or termination request (Signals.h)
+        kInterrupted,      // Ctrl-C that cancels the question (Signals.h)
+        kTerminalChanged,  // a stop, continue or resize (EditingTerminal.h)
     };
 
     Status() = default;  // success

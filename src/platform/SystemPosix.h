@@ -53,10 +53,10 @@ public:
     InputWait& operator=(const InputWait&) = delete;
 
     const sigset_t* mask() const { return &waitMask_; }
-    // Takes what ended the wait, even one still pending, as a request wins
-    // over input ready at the same time: kEndedBySignal, kInterrupted or
-    // kTerminalChanged (StandardStreams.h); 0 for nothing.
-    std::ptrdiff_t takeSignal() const;
+    // Takes the signal that ended the wait, even one still pending, as a
+    // request wins over input ready at the same time: kTerminated,
+    // kInterrupted or kTerminalChanged; kOk for none.
+    Status::Kind takeSignal() const;
 
 private:
     sigset_t previousMask_;
