@@ -5,6 +5,17 @@
 # of the windows preset runs it, and every wine-run.sh reads it in.
 # `wineserver -k` (same WINEPREFIX) stops the server.
 #
+# Every wine process starts with address randomisation off (setarch -R,
+# which the processes wine starts inherit). Debian's wine64 has no
+# preloader, the part of wine that elsewhere reserves the addresses a
+# Windows process needs before anything else is mapped. Without it the
+# kernel puts the heap of wine's loader (linked at 0x7d000000) anywhere in
+# the gigabyte above it, and about one start in five thousand it lands just
+# below 0x7ffe0000, the page every Windows process shares with the system:
+# that start exits with code 1 before the program runs, without a word (a
+# test fails in milliseconds with no output, or its CreateProcess fails
+# with error 1359). Unrandomised, the heap starts right above the loader.
+#
 # Both run with their streams on /dev/null: otherwise the helper processes
 # that the first wine program starts keep that program's output pipes
 # open, and whoever reads them (ctest, test discovery) waits until its
@@ -34,6 +45,6 @@ if setsid wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
   # capture is their parent. A new prefix also prints "created the
   # configuration directory" at its first run; booting keeps that out of
   # the tests' standard error.
-  wineboot </dev/null >/dev/null 2>&1 9>&-
+  setarch -R wineboot </dev/null >/dev/null 2>&1 9>&-
 fi
 exec 9>&-

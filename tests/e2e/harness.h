@@ -152,6 +152,10 @@ public:
     void closeInput();
     // Waits until the program's standard output is exactly `expected`.
     testing::AssertionResult awaitOutput(std::string_view expected);
+    // Waits until the program has read every byte typed so far, so that a
+    // signal sent next finds them in the program, not in the pipe (POSIX
+    // only).
+    testing::AssertionResult awaitInputRead();
     // Standard output so far (with '\n' line ends on every platform).
     std::string output() const;
     // Sends the program the signal `number` (POSIX only).

@@ -2,6 +2,7 @@
 // resource limits, another user, signals and wait4's figures.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -523,6 +524,29 @@ testing::AssertionResult Running::awaitOutput(std::string_view expected) {
     }
     return testing::AssertionFailure()
            << "standard output is \"" << escaped(seen) << "\", not \"" << escaped(expected) << "\"";
+}
+
+testing::AssertionResult Running::awaitInputRead() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        // Either end of a pipe tells how many bytes it holds unread.
+        int unread = 0;
+        if (input_ < 0 || ::ioctl(input_, FIONREAD, &unread) != 0) {
+            return testing::AssertionFailure() << "the program's input is not an open pipe";
+        }
+        if (unread == 0) {
+            return testing::AssertionSuccess();
+        }
+        if (int status = 0; pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return testing::AssertionFailure() << "the program ended with status " << status
+                                               << " and " << unread << " bytes unread";
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return testing::AssertionFailure() << unread << " bytes typed were never read";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string Running::output() const { return readFile(out_).value_or(""); }

@@ -99,6 +99,10 @@ testing::AssertionResult Running::awaitOutput(std::string_view expected) {
            << "standard output is \"" << escaped(seen) << "\", not \"" << escaped(wanted) << "\"";
 }
 
+testing::AssertionResult Running::awaitInputRead() {
+    return testing::AssertionFailure() << "the unread bytes of a pipe cannot be told on Windows";
+}
+
 std::string Running::output() const {
     const std::string bytes = readFile(out_).value_or("");
     std::string text;

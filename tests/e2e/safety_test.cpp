@@ -72,7 +72,7 @@ void expectRefused(const RunResult& run, const std::string& err) {
     EXPECT_EQ(run.err, err);
 }
 
-// --- 1. A data.txt that cannot be read whole is left alone -----------------
+// --- A data.txt that cannot be read whole is left alone --------------------
 
 struct Unreadable {
     std::string name;
@@ -203,7 +203,7 @@ TEST(UnreadableBook, AReadErrorHalfwayIsRefusedNotTakenForTheEnd) {
     EXPECT_EQ(whole.out, session(menu()));
 }
 
-// --- 6. Out of memory ------------------------------------------------------
+// --- Out of memory ---------------------------------------------------------
 
 // Well above what the program needs to start (about 6 MiB), well below what
 // the large book and the long answer below need.
@@ -243,7 +243,7 @@ TEST(OutOfMemory, AnAnswerTooLongForMemoryEndsTheSessionAndSavesTheBookBeforeIt)
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
 }
 
-// --- 3. Hang-up and termination save -----------------------------------------
+// --- Hang-up and termination save ------------------------------------------
 
 struct Stop {
     std::string name;
@@ -265,6 +265,9 @@ TEST_P(Signalled, EndsTheSessionAsTheEndOfInputDoesAndSaves) {
             sandbox.start(add(kBob) + lines({"6", "Carl", "Abe"}));
         ASSERT_TRUE(program->awaitOutput(waiting));
         program->type(partial);
+        // Sent while the half line is still in the pipe, the signal would
+        // end the wait before the program has it, and prove nothing.
+        ASSERT_TRUE(program->awaitInputRead());
         program->signal(GetParam().signal);
         const RunResult run = program->finish();
         EXPECT_TRUE(cleanRun(run));
@@ -347,8 +350,9 @@ TEST(Signalled, ARequestDuringTheLoadLetsItFinishAndSavesTheWholeBook) {
     // The request goes in as soon as the program holds it back, which is
     // before the load starts.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!holdsTerminationRequests(program->pid()) &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!holdsTerminationRequests(program->pid())) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the program never held back termination requests";
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     program->signal(SIGTERM);
@@ -366,8 +370,10 @@ TEST(Signalled, ARequestDuringTheSaveLetsItFinish) {
     // As soon as the save's temporary file is there, or the program has
     // saved already: either way the request must change nothing.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool seen = false;
-    while (!seen && std::chrono::steady_clock::now() < deadline) {
+    for (bool seen = false; !seen;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the program neither started its save nor saved";
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
         for (const auto& entry : std::filesystem::directory_iterator(sandbox.work())) {
             seen = seen || entry.path().filename().string().starts_with("data.txt.tmp-");
         }
@@ -380,7 +386,7 @@ TEST(Signalled, ARequestDuringTheSaveLetsItFinish) {
     EXPECT_TRUE(sameBytes(run.data.value_or(""), book));
 }
 
-// --- 4. Symbolic links -----------------------------------------------------
+// --- Symbolic links --------------------------------------------------------
 
 TEST(Links, ALinkAndAChainOfLinksAreFollowedAndStayLinks) {
     for (const bool chain : {false, true}) {
@@ -441,7 +447,7 @@ TEST(Links, ALinkToNothingIsAnEmptyBookAndTheSaveCreatesItsTarget) {
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
 }
 
-// --- 5. Failed standard output -----------------------------------------------
+// --- Failed standard output ------------------------------------------------
 
 struct Output {
     std::string name;

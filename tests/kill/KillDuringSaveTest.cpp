@@ -21,9 +21,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -161,8 +163,13 @@ public:
     int wait() {
         while (!status_) {
             int status = 0;
-            if (::waitpid(pid_, &status, 0) == pid_) {
+            const pid_t waited = ::waitpid(pid_, &status, 0);
+            if (waited == pid_) {
                 status_ = status;
+            } else if (waited < 0 && errno != EINTR) {
+                // Not a status any check below takes for an end.
+                ADD_FAILURE() << "cannot wait for the program: " << std::strerror(errno);
+                status_ = -1;
             }
         }
         return *status_;
