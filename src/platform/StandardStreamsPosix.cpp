@@ -21,7 +21,6 @@ Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
     // Not std::cin: the C++ library retries a read a signal interrupts.
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const InputWait wait;
-    const Status ended(Status::Kind::kEndOfInput, "end of input");
     for (;;) {
         if (const Status::Kind signal = wait.takeSignal(); signal != Status::Kind::kOk) {
             return Status(signal, "signal");
@@ -31,7 +30,7 @@ Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
             if (errno == EINTR) {
                 continue;
             }
-            return ended;
+            return Status(Status::Kind::kEndOfInput, "end of input");
         }
         if (const Status::Kind signal = wait.takeSignal(); signal != Status::Kind::kOk) {
             return Status(signal, "signal");
@@ -47,7 +46,7 @@ Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
             return {};
         }
         if (read == 0 || (errno != EINTR && errno != EAGAIN)) {
-            return ended;
+            return Status(Status::Kind::kEndOfInput, "end of input");
         }
     }
 }
