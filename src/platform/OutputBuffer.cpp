@@ -19,24 +19,29 @@ void OutputBuffer::write(const char* data, std::size_t size) {
     }
     if (kLineEnd.size() == 1) {
         failure_ = sink_(data, size);
-        return;
-    }
-    expanded_.clear();
-    expanded_.reserve(2 * size);
-    for (const char* end = data + size; data != end; ++data) {
-        if (*data == '\n') {
-            expanded_.append(kLineEnd);
-        } else {
-            expanded_.push_back(*data);
+    } else {
+        expanded_.clear();
+        expanded_.reserve(2 * size);
+        for (const char* end = data + size; data != end; ++data) {
+            if (*data == '\n') {
+                expanded_.append(kLineEnd);
+            } else {
+                expanded_.push_back(*data);
+            }
         }
+        failure_ = sink_(expanded_.data(), expanded_.size());
     }
-    failure_ = sink_(expanded_.data(), expanded_.size());
+    if (!failure_.ok()) {
+        setp(nullptr, nullptr);  // every later put takes the slow path, and fails
+    }
 }
 
-Status OutputBuffer::drain() {
-    const auto size = static_cast<std::size_t>(pptr() - pbase());
-    setp(space_.get(), space_.get() + kBufferSize);
-    write(space_.get(), size);
+const Status& OutputBuffer::drain() {
+    if (failure_.ok()) {
+        const auto size = static_cast<std::size_t>(pptr() - pbase());
+        setp(space_.get(), space_.get() + kBufferSize);
+        write(space_.get(), size);
+    }
     return failure_;
 }
 
@@ -52,31 +57,32 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
 }
 
 std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
-    const auto wanted = static_cast<std::size_t>(size);
-    // A piece that fits is copied in without the general version's loop: a
-    // save runs 13% fewer instructions (callgrind, 10^5 entries).
-    if (wanted > static_cast<std::size_t>(epptr() - pptr())) {
-        if (!drain().ok()) {
-            return 0;
-        }
-        // A piece larger than the buffer (a long listing) goes out without a copy.
-        if (wanted >= kBufferSize) {
-            write(data, wanted);
-            return failure_.ok() ? size : 0;
-        }
+    // A piece that fits is copied in at once, the rest kept out of line, so
+    // that this takes no stack frame: a save runs 13% fewer instructions
+    // (callgrind, 10^5 entries) than through the general version's loop.
+    if (size > epptr() - pptr()) {
+        return putLarge(data, size);
     }
-    if (!failure_.ok()) {
+    std::memcpy(pptr(), data, static_cast<std::size_t>(size));
+    pbump(static_cast<int>(size));
+    return size;
+}
+
+std::streamsize OutputBuffer::putLarge(const char* data, std::streamsize size) {
+    if (!drain().ok()) {
         return 0;
+    }
+    const auto wanted = static_cast<std::size_t>(size);
+    if (wanted >= kBufferSize) {
+        write(data, wanted);  // a long listing goes out without a copy
+        return failure_.ok() ? size : 0;
     }
     std::memcpy(pptr(), data, wanted);
     pbump(static_cast<int>(wanted));
     return size;
 }
 
-int OutputBuffer::sync() {
-    if (flushWrites_) {
-        (void)drain();
-    }
-    return failure_.ok() ? 0 : -1;
-}
+int OutputBuffer::sync() { return flushWrites_ ? flush() : 0; }
+
+int OutputBuffer::flush() { return drain().ok() ? 0 : -1; }
 }  // namespace addressbook

@@ -1,7 +1,6 @@
 #include "records/DateType.h"
 
 #include <charconv>
-#include <initializer_list>
 #include <string_view>
 
 #include "records/Text.h"
@@ -33,12 +32,13 @@ void DateType::appendTo(std::string& text) const {
 std::size_t DateType::join(char (&text)[kJoinedSize], char separator) const {
     // Into an array, then one append: appending each number by iterator range
     // cost about 130 instructions a number, a third of the date's share of a
-    // save.
-    char* at = text;
-    for (const std::int32_t number : {month_, day_, year_}) {
-        at = std::to_chars(at, text + kJoinedSize, number).ptr;
-        *at++ = separator;
-    }
-    return static_cast<std::size_t>(at - text) - 1;  // no separator after the year
+    // save. Each number has room for the longest int32.
+    constexpr std::ptrdiff_t kNumberSize = 11;
+    char* at = std::to_chars(text, text + kNumberSize, month_).ptr;
+    *at++ = separator;
+    at = std::to_chars(at, at + kNumberSize, day_).ptr;
+    *at++ = separator;
+    at = std::to_chars(at, at + kNumberSize, year_).ptr;
+    return static_cast<std::size_t>(at - text);
 }
 }  // namespace addressbook
