@@ -28,6 +28,7 @@
 
 #include "harness.h"
 #include "line_ends.h"
+#include "transfer_all.h"
 
 namespace e2e {
 
@@ -128,23 +129,8 @@ struct ChildSetup {
     ::_exit(127);
 }
 
-// Pipe messages: fixed-size numbers and length-prefixed strings. `step`
-// is ::read or ::write; short transfers and interruptions are ridden out.
-template <typename Byte, typename Step>
-bool transferAll(int fd, Byte* at, std::size_t size, Step step) {
-    while (size > 0) {
-        const ssize_t done = step(fd, at, size);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            return false;
-        }
-        at += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
+// Pipe messages: fixed-size numbers and length-prefixed strings.
+using testing_support::transferAll;
 
 bool sendBytes(int fd, const void* data, std::size_t size) {
     return transferAll(fd, static_cast<const char*>(data), size, ::write);

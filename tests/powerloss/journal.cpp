@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "transfer_all.h"
+
 namespace powerloss {
 
 namespace {
@@ -35,21 +37,7 @@ const char* nameOf(Operation::Kind kind) {
     return "?";
 }
 
-template <typename Byte, typename Step>
-bool transferAll(int fd, Byte* at, std::size_t size, Step step) {
-    while (size > 0) {
-        const ssize_t done = step(fd, at, size);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            return false;
-        }
-        at += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
+using testing_support::transferAll;
 
 template <typename Number>
 bool sendNumber(int fd, Number value) {
