@@ -8,6 +8,11 @@ PersonType::PersonType(std::string first, std::string last) {
     setLastName(std::move(last));
 }
 
+void PersonType::assignNames(std::string_view first, std::string_view last) {
+    assignText(firstName_, first);
+    assignText(lastName_, last);
+}
+
 std::string PersonType::getNameKey() const {
     std::string key;
     key.reserve(lastName_.size() + 1 + firstName_.size());
