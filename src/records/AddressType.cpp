@@ -19,6 +19,14 @@ AddressType::AddressType(std::string street, std::string city, std::string state
     setZip(std::move(zip));
 }
 
+void AddressType::assign(std::string_view street, std::string_view city, std::string_view state,
+                         std::string_view zip) {
+    assignText(street_, street);
+    assignText(city_, city);
+    assignText(state_, state);
+    assignText(zip_, zip);
+}
+
 void AddressType::print(std::ostream& out) const {
     writeLine(out, street_);
     writeLine(out, city_);

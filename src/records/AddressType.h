@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace addressbook {
@@ -23,6 +24,9 @@ public:
     std::string getCity() const { return city_; }
     std::string getState() const { return state_; }
     std::string getZip() const { return zip_; }
+    // All four at once, copied into the strings held (see ExtPersonType::assign).
+    void assign(std::string_view street, std::string_view city, std::string_view state,
+                std::string_view zip);
 
     void print(std::ostream& out) const;
     std::string toString() const;

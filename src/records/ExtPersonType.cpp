@@ -17,6 +17,14 @@ ExtPersonType::ExtPersonType(std::string firstName, std::string lastName, Addres
     setStatus(std::move(status));
 }
 
+void ExtPersonType::assign(const Fields& fields) {
+    assignNames(fields.firstName, fields.lastName);
+    address_.assign(fields.street, fields.city, fields.state, fields.zip);
+    birthDate_ = fields.birthDate;
+    assignText(phoneNumber_, fields.phoneNumber);
+    assignText(status_, fields.status);
+}
+
 std::string ExtPersonType::toString() const {
     // One string, appended to: a listing calls this up to a million times.
     std::string text = PersonType::toString();

@@ -24,6 +24,8 @@ public:
     void setLastName(std::string name) { lastName_ = std::move(name); }
     std::string getFirstName() const { return firstName_; }
     std::string getLastName() const { return lastName_; }
+    // Both names at once, copied into the strings held (see ExtPersonType::assign).
+    void assignNames(std::string_view first, std::string_view last);
 
     std::string getNameKey() const;
 

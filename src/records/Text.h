@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace addressbook {
@@ -25,6 +26,17 @@ constexpr bool isBlankByte(char c) {
 
 inline bool containsBlank(std::string_view text) {
     return std::any_of(text.begin(), text.end(), isBlankByte);
+}
+
+// Makes `field` hold a copy of `text`. A short text is copied into the
+// string's own room; a long one gets a string of just its size, where
+// assign() would take twice the room it had.
+inline void assignText(std::string& field, std::string_view text) {
+    if (text.size() <= field.capacity()) {
+        field.assign(text);
+    } else {
+        field = std::string(text);
+    }
 }
 
 // Compares the pieces of `a`, joined, with those of `b` as std::string::compare

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/Text.h"
 #include "storage/LineReader.h"
@@ -201,14 +200,15 @@ void DataFileRecords::fill(Place place, ExtPersonType& entry) const {
     const std::string_view zip = lines.readLine();
     const std::string_view phoneNumber = lines.readLine();
     const std::string_view status = lines.readLine();
-    // The order in which the entry dialog fills an entry.
-    entry.setFirstName(std::string(names.first));
-    entry.setLastName(std::string(names.last));
-    entry.setAddress(
-        AddressType(std::string(street), std::string(city), std::string(state), std::string(zip)));
-    entry.setBirthDate(dateOf(date));
-    entry.setPhoneNumber(std::string(phoneNumber));
-    entry.setStatus(std::string(status));
+    entry.assign({.firstName = names.first,
+                  .lastName = names.last,
+                  .street = street,
+                  .city = city,
+                  .state = state,
+                  .zip = zip,
+                  .birthDate = dateOf(date),
+                  .phoneNumber = phoneNumber,
+                  .status = status});
 }
 
 void DataFileRecords::prefetch(Place place) const {

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <string_view>
@@ -32,44 +35,100 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // far apart in it, and this takes its load at 10^6 entries from 0.90 s to 0.79 s.
 constexpr std::size_t kAhead = 8;
 
-// Eight bytes of the name key from `start`, big-endian and zero-padded: two
-// prefixes that differ order their keys.
-std::uint64_t keyPrefixOf(const EntrySource::Names& names, std::size_t start) {
-    const std::size_t keySize = names.last.size() + 1 + names.first.size();
-    std::uint64_t prefix = 0;
-    for (std::size_t i = start; i < start + 8; ++i) {
-        unsigned byte = 0;
-        if (i < names.last.size()) {
-            byte = static_cast<unsigned char>(names.last[i]);
-        } else if (i == names.last.size()) {
-            byte = ' ';
-        } else if (i < keySize) {
-            byte = static_cast<unsigned char>(names.first[i - names.last.size() - 1]);
-        }
-        prefix = (prefix << 8) | byte;
+// The name key's first 16 bytes, big-endian and zero-padded, as two numbers:
+// two prefixes that differ order their keys.
+struct KeyPrefix {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+std::uint64_t bigEndian(const unsigned char* bytes) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) {
+        value = __builtin_bswap64(value);
     }
-    return prefix;
+    return value;
+}
+
+KeyPrefix keyPrefixOf(const EntrySource::Names& names) {
+    unsigned char bytes[16] = {};
+    std::size_t size = std::min(names.last.size(), sizeof bytes);
+    std::memcpy(bytes, names.last.data(), size);
+    if (size < sizeof bytes) {
+        bytes[size++] = ' ';
+        std::memcpy(bytes + size, names.first.data(),
+                    std::min(names.first.size(), sizeof bytes - size));
+    }
+    return {bigEndian(bytes), bigEndian(bytes + 8)};
 }
 
 // With its key's first 16 bytes, most comparisons never ask for the names.
 struct Sorted {
-    std::uint64_t keyHigh;
-    std::uint64_t keyLow;
+    KeyPrefix key;
     Place place;
 };
+
+unsigned byteOf(const KeyPrefix& key, unsigned byte) {
+    const std::uint64_t half = byte < 8 ? key.high : key.low;
+    return static_cast<unsigned>(half >> (56 - 8 * (byte % 8))) & 0xFFU;
+}
+
+// Fewer entries than this are left to std::sort.
+constexpr std::size_t kFewToSort = 32;
+
+// Orders [first, last), whose keys agree before `byte`, by the bytes of their
+// prefixes from `byte` on, one byte per pass into `room` (as large) and back,
+// and what is left, a few entries or equal prefixes, by `less`. At 10^6
+// random-order entries this sorts in 0.035 s where std::sort took 0.072 s, and
+// the load is 0.455 s, not 0.49 s (bench/session_phases): after two passes
+// each bucket fits in the cache.
+template <typename Less>
+void sortByKey(Sorted* first, Sorted* last, unsigned byte, Sorted* room, const Less& less) {
+    const auto size = static_cast<std::size_t>(last - first);
+    if (size < kFewToSort || byte == sizeof(KeyPrefix)) {
+        std::sort(first, last, less);
+        return;
+    }
+    std::size_t start[257] = {};
+    for (const Sorted* entry = first; entry != last; ++entry) {
+        ++start[byteOf(entry->key, byte) + 1];
+    }
+    if (std::find(std::begin(start), std::end(start), size) != std::end(start)) {
+        sortByKey(first, last, byte + 1, room, less);  // one byte for all: nothing moves
+        return;
+    }
+    for (std::size_t bucket = 1; bucket < 257; ++bucket) {
+        start[bucket] += start[bucket - 1];
+    }
+    std::size_t next[256];
+    std::copy(start, start + 256, next);
+    for (const Sorted* entry = first; entry != last; ++entry) {
+        room[next[byteOf(entry->key, byte)]++] = *entry;
+    }
+    std::copy(room, room + size, first);
+    for (std::size_t bucket = 0; bucket < 256; ++bucket) {
+        if (start[bucket + 1] - start[bucket] > 1) {
+            sortByKey(first + start[bucket], first + start[bucket + 1], byte + 1,
+                      room + start[bucket], less);
+        }
+    }
+}
 
 // Of equal keys only the first in the sequence stays, as insert() keeps it.
 std::vector<Place> distinctInKeyOrder(const EntrySource& source) {
     const std::span<const Place> places = source.places();
+    if (places.size() >= kNone) {
+        throw std::bad_alloc();  // more entries than positions
+    }
     std::vector<Sorted> sorted;
     sorted.reserve(places.size());
     for (const Place place : places) {
-        const EntrySource::Names names = source.names(place);
-        sorted.push_back({keyPrefixOf(names, 0), keyPrefixOf(names, 8), place});
+        sorted.push_back({keyPrefixOf(source.names(place)), place});
     }
     auto order = [&source](const Sorted& a, const Sorted& b) {
-        if (a.keyHigh != b.keyHigh || a.keyLow != b.keyLow) {
-            return std::tie(a.keyHigh, a.keyLow) < std::tie(b.keyHigh, b.keyLow) ? -1 : 1;
+        if (a.key.high != b.key.high || a.key.low != b.key.low) {
+            return std::tie(a.key.high, a.key.low) < std::tie(b.key.high, b.key.low) ? -1 : 1;
         }
         const EntrySource::Names mine = source.names(a.place);
         const EntrySource::Names theirs = source.names(b.place);
@@ -77,10 +136,14 @@ std::vector<Place> distinctInKeyOrder(const EntrySource& source) {
         const std::string_view joinedTheirs[] = {theirs.last, " ", theirs.first};
         return compareJoined(joinedMine, joinedTheirs);
     };
-    std::sort(sorted.begin(), sorted.end(), [&order](const Sorted& a, const Sorted& b) {
-        const int byKey = order(a, b);
-        return byKey != 0 ? byKey < 0 : a.place < b.place;
-    });
+    {
+        const auto room = std::make_unique_for_overwrite<Sorted[]>(sorted.size());
+        sortByKey(sorted.data(), sorted.data() + sorted.size(), 0, room.get(),
+                  [&order](const Sorted& a, const Sorted& b) {
+                      const int byKey = order(a, b);
+                      return byKey != 0 ? byKey < 0 : a.place < b.place;
+                  });
+    }
     std::vector<Place> distinct;
     distinct.reserve(sorted.size());
     for (std::size_t at = 0; at < sorted.size(); ++at) {
@@ -99,9 +162,6 @@ struct Shape {
 };
 
 Shape insertionShape(const std::vector<Place>& placeAt) {
-    if (placeAt.size() >= kNone) {
-        throw std::bad_alloc();  // more entries than positions
-    }
     Shape shape;
     shape.left.assign(placeAt.size(), kNone);
     shape.right.assign(placeAt.size(), kNone);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/AddressType.h"
@@ -215,6 +216,41 @@ TEST(RecordValues, AssignmentReplacesEveryFieldAndTheKey) {
     DateType dateCopy = date;
     dateCopy.setMonth(12);
     EXPECT_EQ(date.toString(), "7/4/1990");
+}
+
+TEST(RecordValues, AssignFromTextReplacesEveryFieldWithCopies) {
+    // Long texts over short ones and the reverse: a field's old room must
+    // neither leak into the new value nor keep the caller's text.
+    const std::string longText(40, 'L');
+    std::string text = "Ann Lee Elm Road Oakdale CA 987 555-0101 friend";
+    const std::string_view view = text;
+    ExtPersonType entry("Zed", longText, AddressType(longText, "b", longText, "d"),
+                        DateType(1, 2, 3), longText, "s");
+    entry.assign({.firstName = view.substr(0, 3),
+                  .lastName = view.substr(4, 3),
+                  .street = view.substr(8, 8),
+                  .city = view.substr(17, 7),
+                  .state = view.substr(25, 2),
+                  .zip = view.substr(28, 3),
+                  .birthDate = DateType(7, 4, 1990),
+                  .phoneNumber = view.substr(32, 8),
+                  .status = view.substr(41)});
+    text.assign(text.size(), '#');
+    EXPECT_EQ(printed(entry), printed(annLee()));
+    EXPECT_EQ(entry.getNameKey(), "Lee Ann");
+
+    entry.assign({.firstName = longText,
+                  .lastName = "",
+                  .street = "",
+                  .city = longText,
+                  .state = "",
+                  .zip = longText,
+                  .birthDate = DateType(),
+                  .phoneNumber = "",
+                  .status = longText});
+    EXPECT_EQ(printed(entry),
+              printed(ExtPersonType(longText, "", AddressType("", longText, "", longText),
+                                    DateType(), "", longText)));
 }
 
 TEST(RecordValues, GettersAndSettersCopy) {

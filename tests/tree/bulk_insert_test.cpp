@@ -216,6 +216,43 @@ TEST(BulkInsert, RandomKeysOfAnyBytes) {
     }
 }
 
+TEST(BulkInsert, ManyKeysSortedByteByByte) {
+    // Enough keys for the sort to split them byte by byte many levels down:
+    // stems that share their first 16 bytes or run out before them, bytes
+    // above 0x7f, NUL and blanks, empty names, and duplicates.
+    const std::vector<std::string> stems = {"",
+                                            "A",
+                                            "Ab",
+                                            "Abercrombie-Fitz",
+                                            "Abercrombie-Fitzgerald",
+                                            "Abercrombie",
+                                            "\xc3\xa9",
+                                            "\xff\xff",
+                                            "\x80",
+                                            "a\0b"s,
+                                            "Zz"};
+    const char tails[] = {'a', 'A', ' ', '\0', '\x7f', '\x80', '\xff', 'z'};
+    std::mt19937 random(41);
+    std::uniform_int_distribution<std::size_t> stem(0, stems.size() - 1);
+    std::uniform_int_distribution<std::size_t> tailLength(0, 6);
+    std::uniform_int_distribution<std::size_t> tail(0, sizeof tails - 1);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<ExtPersonType> entries;
+        for (int i = 0; i < 3000; ++i) {
+            std::string last = stems[stem(random)];
+            for (std::size_t size = tailLength(random); size > 0; --size) {
+                last.push_back(tails[tail(random)]);
+            }
+            std::string first = i % 3 == 0 ? "" : stems[stem(random)];
+            ExtPersonType entry = makeEntry(last, first);
+            entry.setStatus(std::to_string(i));
+            entries.push_back(entry);
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        expectSameTree(entries);
+    }
+}
+
 TEST(BulkInsert, KeysDifferingOnlyFarIn) {
     std::vector<std::string> keys;
     // Past the eighth byte, and past the sixteenth.
