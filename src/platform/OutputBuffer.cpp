@@ -52,21 +52,27 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
 }
 
 std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
-    const auto wanted = static_cast<std::size_t>(size);
     // A piece that fits is copied in without the general version's loop: a
-    // save runs 13% fewer instructions (callgrind, 10^5 entries).
-    if (wanted > static_cast<std::size_t>(epptr() - pptr())) {
-        if (!drain().ok()) {
-            return 0;
-        }
-        // A piece larger than the buffer (a long listing) goes out without a copy.
-        if (wanted >= kBufferSize) {
-            write(data, wanted);
-            return failure_.ok() ? size : 0;
-        }
+    // save runs 13% fewer instructions (callgrind, 10^5 entries). The rest
+    // is out of line, which keeps this path to a few instructions.
+    const auto wanted = static_cast<std::size_t>(size);
+    if (wanted > static_cast<std::size_t>(epptr() - pptr()) || !failure_.ok()) {
+        return putAfterDrain(data, size);
     }
-    if (!failure_.ok()) {
+    std::memcpy(pptr(), data, wanted);
+    pbump(static_cast<int>(wanted));
+    return size;
+}
+
+std::streamsize OutputBuffer::putAfterDrain(const char* data, std::streamsize size) {
+    if (!drain().ok()) {
         return 0;
+    }
+    const auto wanted = static_cast<std::size_t>(size);
+    // A piece larger than the buffer (a long listing) goes out without a copy.
+    if (wanted >= kBufferSize) {
+        write(data, wanted);
+        return failure_.ok() ? size : 0;
     }
     std::memcpy(pptr(), data, wanted);
     pbump(static_cast<int>(wanted));
@@ -74,9 +80,13 @@ std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
 }
 
 int OutputBuffer::sync() {
+    // Without flushWrites, a flush only reports: each line of a save's
+    // records ends in one.
     if (flushWrites_) {
-        (void)drain();
+        return flushOut();
     }
     return failure_.ok() ? 0 : -1;
 }
+
+int OutputBuffer::flushOut() { return drain().ok() ? 0 : -1; }
 }  // namespace addressbook

@@ -44,6 +44,10 @@ protected:
 
 private:
     void write(const char* data, std::size_t size);
+    // xsputn() and sync() where they must write out what is gathered; kept
+    // out of line, so that the common paths need no stack frame.
+    [[gnu::noinline]] std::streamsize putAfterDrain(const char* data, std::streamsize size);
+    [[gnu::noinline]] int flushOut();
 
     Sink sink_;
     bool flushWrites_;
