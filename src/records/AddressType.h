@@ -10,6 +10,8 @@
 #include <utility>
 
 namespace addressbook {
+class LineWriter;
+
 class AddressType {
 public:
     AddressType();
@@ -26,8 +28,9 @@ public:
 
     void print(std::ostream& out) const;
     std::string toString() const;
-    // Appends toString() to `text`.
+    // Appends toString() to `text`; writes print() to `lines`.
     void appendTo(std::string& text) const;
+    void writeTo(LineWriter& lines) const;
 
 private:
     std::string street_;

@@ -14,9 +14,14 @@ DateType::DateType(std::int32_t month, std::int32_t day, std::int32_t year) {
 }
 
 void DateType::print(std::ostream& out) const {
-    // Formatted here, not by `out`, so that its flags neither apply nor change.
+    LineWriter lines(out);
+    writeTo(lines);
+}
+
+void DateType::writeTo(LineWriter& lines) const {
+    // Formatted here, not by the stream, so that its flags neither apply nor change.
     char line[kJoinedSize];
-    writeLine(out, std::string_view(line, join(line, ' ')));
+    lines.line(std::string_view(line, join(line, ' ')));
 }
 
 std::string DateType::toString() const {

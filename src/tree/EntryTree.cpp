@@ -22,8 +22,9 @@ public:
     }
 
     void add(const TreeNode& node) {
-        const PersonType& person = node.entry;  // the virtual call: its own form
-        buffer_ += person.toString();
+        // toString()'s bytes, straight into the block: no string of its own
+        // per entry.
+        node.entry.appendTo(buffer_);
         buffer_ += "\n\n";
         if (buffer_.size() >= kBlockSize) {
             drain();

@@ -26,6 +26,7 @@ inline void prefetchNode(const TreeNode* node) {
 // Left subtree, node, right subtree: ascending key order.
 template <typename Visit>
 void walkInOrder(const TreeNode* top, Visit&& visit) {
+    constexpr std::size_t kAhead = 8;
     std::vector<const TreeNode*> pending;
     const TreeNode* node = top;
     while (node != nullptr || !pending.empty()) {
@@ -35,6 +36,12 @@ void walkInOrder(const TreeNode* top, Visit&& visit) {
         }
         node = pending.back();
         pending.pop_back();
+        if (node->right != nullptr) {
+            prefetchNode(node->right);
+        }
+        if (pending.size() >= kAhead) {
+            prefetchNode(pending[pending.size() - kAhead]);
+        }
         visit(*node);
         node = node->right;
     }
