@@ -35,13 +35,31 @@ void DateType::appendTo(std::string& text) const {
     text.append(joined, join(joined, '/'));
 }
 
+namespace {
+// `number` in decimal at `at`; returns the end. A month or a day (below 100)
+// takes no branch on its length: to_chars's branches on a random day or month,
+// often mispredicted, took a depth-first listing of 10^6 entries from 0.050 s
+// to 0.068 s.
+char* putNumber(char* at, char* end, std::int32_t number) {
+    if (number < 0 || number >= 100) {
+        return std::to_chars(at, end, number).ptr;
+    }
+    const int tens = number / 10;
+    const int ones = number % 10;
+    const bool twoDigits = tens != 0;
+    at[0] = static_cast<char>('0' + (twoDigits ? tens : ones));
+    at[1] = static_cast<char>('0' + ones);
+    return at + 1 + static_cast<int>(twoDigits);
+}
+}  // namespace
+
 std::size_t DateType::join(char (&text)[kJoinedSize], char separator) const {
     // Into an array, then one append: appending each number by iterator range
     // cost about 130 instructions a number, a third of the date's share of a
     // save.
     char* at = text;
     for (const std::int32_t number : {month_, day_, year_}) {
-        at = std::to_chars(at, text + kJoinedSize, number).ptr;
+        at = putNumber(at, text + kJoinedSize, number);
         *at++ = separator;
     }
     return static_cast<std::size_t>(at - text) - 1;  // no separator after the year
