@@ -9,8 +9,9 @@
 
 namespace addressbook {
 namespace {
-// Entry blocks in 64 KiB pieces: a listing of a million entries is a few
-// hundred writes, not millions of flushed lines.
+// Entry blocks in 1 MiB pieces, as large as OutputBuffer's, which passes
+// them on without a copy: a listing of a million entries is a few hundred
+// writes, not millions of flushed lines.
 class EntryBlocks {
 public:
     explicit EntryBlocks(std::ostream& out) : out_(out) { buffer_.reserve(kBlockSize); }
@@ -32,7 +33,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockSize = 1 << 16;
+    static constexpr std::size_t kBlockSize = 1 << 20;
 
     void drain() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
