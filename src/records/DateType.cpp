@@ -37,9 +37,9 @@ void DateType::appendTo(std::string& text) const {
 
 namespace {
 // `number` in decimal at `at`; returns the end. A month or a day (below 100)
-// takes no branch on its length: to_chars's branches on a random day or month,
-// often mispredicted, took a depth-first listing of 10^6 entries from 0.050 s
-// to 0.068 s.
+// takes no branch on its length. With to_chars alone, whose branches on a
+// random day or month are often mispredicted, a depth-first listing of 10^6
+// entries took 0.068 s, not 0.050 s.
 char* putNumber(char* at, char* end, std::int32_t number) {
     if (number < 0 || number >= 100) {
         return std::to_chars(at, end, number).ptr;
