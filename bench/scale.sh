@@ -19,7 +19,15 @@
 # program exited successfully and saved data.txt with as many lines (and
 # bytes) as the input.
 #
-# Usage: bench/scale.sh [--quick] [--reps N] [--phases] [--compare PROGRAM]
+# With --abook, and abook installed, it then times a program people use for
+# the same job: the largest random-order book written in abook's own file
+# format (the sections abook itself writes when it exports a book), and
+# `abook --convert` from that file to CSV, which reads the whole book and
+# writes it out (no sort, no tree, no fsync), beside a session of just "8"
+# (load and save) of this build on the same entries. The two take turns,
+# one pair per repeat; it prints the minimum of each and their ratio.
+#
+# Usage: bench/scale.sh [--quick] [--reps N] [--phases] [--compare PROGRAM] [--abook]
 #   --quick   only n = 10^4 and 10^5
 #   --reps N  repeat each timing N times (default 3)
 #   --phases  also time the phases of a session (load, listings, save,
@@ -27,6 +35,8 @@
 #   --compare PROGRAM  also time another build of addressbook (an older
 #             commit, say) on the same files in the same run, and print its
 #             figures beside this build's
+#   --abook   also time abook 0.6's --convert beside session "8" (needs
+#             /usr/bin/abook; an error without it)
 # Needs nothing but a C++ toolchain, cmake and ninja; builds the bench
 # preset in build/bench and installs GNU time if /usr/bin/time is missing.
 set -euo pipefail
@@ -38,6 +48,7 @@ orders=(random sorted reverse)
 reps=3
 phases=0
 compare=""
+abook=0
 
 while (($#)); do
   case "$1" in
@@ -45,12 +56,16 @@ while (($#)); do
     --reps) reps="${2:?--reps needs a number}"; shift ;;
     --phases) phases=1 ;;
     --compare) compare=$(realpath "${2:?--compare needs a program}"); shift ;;
+    --abook) abook=1 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "scale.sh: unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
 done
 [[ "$reps" =~ ^[1-9][0-9]*$ ]] || { echo "scale.sh: --reps must be a positive number" >&2; exit 2; }
+if ((abook)) && ! command -v abook >/dev/null; then
+  echo "scale.sh: --abook needs abook installed (Debian package abook)" >&2; exit 2
+fi
 
 log() { printf '%s\n' "$*" >&2; }
 
@@ -115,11 +130,11 @@ measure_prompt() {
 }
 
 # One session of program $2 in directory $1 on a fresh copy of input.txt,
-# with its checks; sets WALL and RSS_KB.
+# with its checks; sets WALL and RSS_KB. Its input is "1 2 8", or the file $3.
 session() {
   local dir="$1" prog="$2"
   cp "$dir/input.txt" "$dir/data.txt"
-  STDIN_FILE="$work/menu.txt" measure "$dir" "$prog"
+  STDIN_FILE="${3:-$work/menu.txt}" measure "$dir" "$prog"
   [[ -f "$dir/data.txt" ]] || { log "scale.sh: no data.txt after the session (n=$n $order)"; exit 1; }
   saved_lines=$(wc -l <"$dir/data.txt")
   saved_bytes=$(wc -c <"$dir/data.txt")
@@ -132,6 +147,48 @@ session() {
     log "scale.sh: the save left a temporary file behind (n=$n $order)"; exit 1
   fi
   rm -f "$dir/data.txt"
+}
+
+# abook's own file (what abook writes when it exports a book: a [format]
+# section, then one numbered section of field=value lines per entry) for
+# the records of data file $1: the name line as its name, the street, city,
+# state and zip as its address, the phone number as its phone, the status
+# as its notes and the birth date as its anniversary.
+abook_file() {
+  awk 'BEGIN { printf "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n\n" }
+    { line[(NR - 1) % 8] = $0 }
+    NR % 8 == 0 {
+      split(line[1], date, " ")
+      printf "[%d]\nname=%s\naddress=%s\ncity=%s\nstate=%s\nzip=%s\nphone=%s\nnotes=%s\n", \
+        NR / 8 - 1, line[0], line[2], line[3], line[4], line[5], line[6], line[7]
+      printf "anniversary=%04d-%02d-%02d\n\n", date[3], date[1], date[2]
+    }' "$1"
+}
+
+# Pairs of (session "8" of this build, abook --convert to CSV) on the book
+# in directory $1, taking turns; sets ABOOK_REPORT.
+abook_pairs() {
+  local dir="$1" ours="" theirs="" rep csv_lines
+  abook_file "$dir/input.txt" >"$dir/book.abook"
+  mkdir -p "$work/abook-home"  # no abookrc of the person running this
+  for ((rep = 1; rep <= reps; rep++)); do
+    session "$dir" "$program" "$work/leave.txt"
+    ours=$(if [[ -z "$ours" ]]; then echo "$WALL"; else min "$ours" "$WALL"; fi)
+    STDIN_FILE=/dev/null measure "$dir" env HOME="$work/abook-home" abook --convert \
+      --informat abook --infile book.abook --outformat csv --outfile book.csv
+    theirs=$(if [[ -z "$theirs" ]]; then echo "$WALL"; else min "$theirs" "$WALL"; fi)
+    csv_lines=$(wc -l <"$dir/book.csv")
+    ((csv_lines == n)) || { log "scale.sh: abook wrote $csv_lines CSV lines for n=$n"; exit 1; }
+    rm -f "$dir/book.csv"
+  done
+  ABOOK_REPORT=$(awk -v n="$n" -v a="$ours" -v b="$theirs" \
+      -v ours="$(wc -c <"$dir/input.txt")" -v theirs="$(wc -c <"$dir/book.abook")" 'BEGIN {
+    printf "  %-50s %7.3f s  (data.txt, %5.1f MB)\n", "addressbook, session \"8\" (load, save)", a, ours / 1e6
+    printf "  %-50s %7.3f s  (abook file, %5.1f MB)\n", "abook --convert --informat abook --outformat csv", b, theirs / 1e6
+    printf "  %-50s %7.2fx\n", "ratio (addressbook / abook)", a / b
+  }')
+  ABOOK_RATIO=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')
+  rm -f "$dir/book.abook"
 }
 
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b < a ? b : a) }'; }
@@ -158,7 +215,7 @@ echo "prompt:        seconds from start to the first \"Option: \" (first_prompt,
 [[ -z "$compare" ]] || echo "compared with: $compare (the base_ columns)"
 echo
 
-declare -A wall floor_wall rss phase_report
+declare -A wall floor_wall prompt rss phase_report
 header=(n order wall_s floor_s ratio prompt_s peak_MiB bytes/entry)
 format='%9s  %-8s %8s %8s %7s %8s %8s %7s'
 if [[ -n "$compare" ]]; then
@@ -202,7 +259,11 @@ for n in "${sizes[@]}"; do
     if ((phases)) && [[ "$n" == "${sizes[-1]}" ]]; then
       phase_report[$order]=$("$session_phases" "$dir/input.txt")
     fi
+    if ((abook)) && [[ "$n" == "${sizes[-1]}" && "$order" == random ]]; then
+      abook_pairs "$dir"
+    fi
     wall[$n,$order]=$best
+    prompt[$n,$order]=$best_prompt
     floor_wall[$n,$order]=$best_floor
     rss[$n,$order]=$peak
     awk -v n="$n" -v o="$order" -v w="$best" -v f="$best_floor" -v p="$best_prompt" -v kb="$peak" \
@@ -225,6 +286,13 @@ if ((phases)); then
   done
 fi
 
+if ((abook)); then
+  echo
+  echo "abook $(dpkg-query -W -f='${Version}' abook 2>/dev/null || echo '(version unknown)')," \
+    "random order, n=$n, minimum of $reps alternating pairs:"
+  echo "$ABOOK_REPORT"
+fi
+
 # ---- Targets, on the largest book of this run
 
 echo
@@ -234,15 +302,16 @@ else
   echo "targets at n=$n:"
 fi
 awk -v r="${wall[$n,random]}" -v s="${wall[$n,sorted]}" -v v="${wall[$n,reverse]}" \
-    -v f="${floor_wall[$n,random]}" -v n="$n" \
+    -v f="${floor_wall[$n,random]}" -v p="${prompt[$n,random]}" -v n="$n" -v a="${ABOOK_RATIO:-}" \
     -v kr="${rss[$n,random]}" -v ks="${rss[$n,sorted]}" -v kv="${rss[$n,reverse]}" 'BEGIN {
   verdict = "met"
   check("sorted / random time", s / r, 1.25, "x")
   check("reverse / random time", v / r, 1.25, "x")
-  check("random session / io floor", r / f, 6, "x")
+  check("random session / io floor", r / f, 3, "x")
+  check("random first prompt / io floor", p / f, 1.2, "x")
   k = kr; if (ks > k) k = ks; if (kv > k) k = kv
   check("peak RSS bytes per entry (worst order)", k * 1024 / n, 450, "")
-  printf "  (random session / io floor: the aim is 4x)\n"
+  if (a != "") check("session \"8\" / abook --convert", a, 0.7, "x")
 }
 function check(what, value, limit, unit) {
   printf "  %-40s %8.2f%s  (at most %g%s)  %s\n", what, value, unit, limit, unit, (value <= limit ? "met" : "NOT MET")

@@ -4,7 +4,9 @@
 #include <utility>
 
 namespace addressbook {
-constexpr std::size_t kBufferSize = 1 << 16;
+// 1 MiB, not 64 KiB: a save of 10^6 entries takes 0.102 s, not 0.127 s
+// (session_phases), most of it fewer system calls.
+constexpr std::size_t kBufferSize = 1 << 20;
 
 OutputBuffer::OutputBuffer(Sink sink, bool flushWrites)
     : sink_(std::move(sink)),
@@ -19,29 +21,24 @@ void OutputBuffer::write(const char* data, std::size_t size) {
     }
     if (kLineEnd.size() == 1) {
         failure_ = sink_(data, size);
-    } else {
-        expanded_.clear();
-        expanded_.reserve(2 * size);
-        for (const char* end = data + size; data != end; ++data) {
-            if (*data == '\n') {
-                expanded_.append(kLineEnd);
-            } else {
-                expanded_.push_back(*data);
-            }
+        return;
+    }
+    expanded_.clear();
+    expanded_.reserve(2 * size);
+    for (const char* end = data + size; data != end; ++data) {
+        if (*data == '\n') {
+            expanded_.append(kLineEnd);
+        } else {
+            expanded_.push_back(*data);
         }
-        failure_ = sink_(expanded_.data(), expanded_.size());
     }
-    if (!failure_.ok()) {
-        setp(nullptr, nullptr);  // every later put takes the slow path, and fails
-    }
+    failure_ = sink_(expanded_.data(), expanded_.size());
 }
 
-const Status& OutputBuffer::drain() {
-    if (failure_.ok()) {
-        const auto size = static_cast<std::size_t>(pptr() - pbase());
-        setp(space_.get(), space_.get() + kBufferSize);
-        write(space_.get(), size);
-    }
+Status OutputBuffer::drain() {
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    setp(space_.get(), space_.get() + kBufferSize);
+    write(space_.get(), size);
     return failure_;
 }
 
@@ -57,24 +54,26 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
 }
 
 std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
-    // A piece that fits is copied in at once, the rest kept out of line, so
-    // that this takes no stack frame: a save runs 13% fewer instructions
-    // (callgrind, 10^5 entries) than through the general version's loop.
-    if (size > epptr() - pptr()) {
-        return putLarge(data, size);
+    // A piece that fits is copied in without the general version's loop: a
+    // save runs 13% fewer instructions (callgrind, 10^5 entries). The rest
+    // is out of line, which keeps this path to a few instructions.
+    const auto wanted = static_cast<std::size_t>(size);
+    if (wanted > static_cast<std::size_t>(epptr() - pptr()) || !failure_.ok()) {
+        return putAfterDrain(data, size);
     }
-    std::memcpy(pptr(), data, static_cast<std::size_t>(size));
-    pbump(static_cast<int>(size));
+    std::memcpy(pptr(), data, wanted);
+    pbump(static_cast<int>(wanted));
     return size;
 }
 
-std::streamsize OutputBuffer::putLarge(const char* data, std::streamsize size) {
+std::streamsize OutputBuffer::putAfterDrain(const char* data, std::streamsize size) {
     if (!drain().ok()) {
         return 0;
     }
     const auto wanted = static_cast<std::size_t>(size);
+    // A piece larger than the buffer (a long listing) goes out without a copy.
     if (wanted >= kBufferSize) {
-        write(data, wanted);  // a long listing goes out without a copy
+        write(data, wanted);
         return failure_.ok() ? size : 0;
     }
     std::memcpy(pptr(), data, wanted);
@@ -82,7 +81,14 @@ std::streamsize OutputBuffer::putLarge(const char* data, std::streamsize size) {
     return size;
 }
 
-int OutputBuffer::sync() { return flushWrites_ ? flush() : 0; }
+int OutputBuffer::sync() {
+    // Without flushWrites, a flush only reports: each line of a save's
+    // records ends in one.
+    if (flushWrites_) {
+        return flushOut();
+    }
+    return failure_.ok() ? 0 : -1;
+}
 
-int OutputBuffer::flush() { return drain().ok() ? 0 : -1; }
+int OutputBuffer::flushOut() { return drain().ok() ? 0 : -1; }
 }  // namespace addressbook

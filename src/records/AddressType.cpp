@@ -28,10 +28,15 @@ void AddressType::assign(std::string_view street, std::string_view city, std::st
 }
 
 void AddressType::print(std::ostream& out) const {
-    writeLine(out, street_);
-    writeLine(out, city_);
-    writeLine(out, state_);
-    writeLine(out, zip_);
+    LineWriter lines(out);
+    writeTo(lines);
+}
+
+void AddressType::writeTo(LineWriter& lines) const {
+    lines.line(street_);
+    lines.line(city_);
+    lines.line(state_);
+    lines.line(zip_);
 }
 
 std::string AddressType::toString() const {

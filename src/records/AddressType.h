@@ -11,6 +11,8 @@
 #include <utility>
 
 namespace addressbook {
+class LineWriter;
+
 class AddressType {
 public:
     AddressType();
@@ -30,8 +32,9 @@ public:
 
     void print(std::ostream& out) const;
     std::string toString() const;
-    // Appends toString() to `text`.
+    // Appends toString() to `text`; writes print() to `lines`.
     void appendTo(std::string& text) const;
+    void writeTo(LineWriter& lines) const;
 
 private:
     std::string street_;

@@ -26,21 +26,26 @@ void ExtPersonType::assign(const Fields& fields) {
 }
 
 std::string ExtPersonType::toString() const {
-    // One string, appended to: a listing calls this up to a million times.
-    std::string text = PersonType::toString();
-    text.reserve(text.size() + 64 + phoneNumber_.size() + status_.size());
+    std::string text;
+    appendTo(text);
+    return text;
+}
+
+void ExtPersonType::appendTo(std::string& text) const {
+    PersonType::appendTo(text);
     text.append(1, '\n').append(phoneNumber_).append(", ").append(status_).append(1, '\n');
     address_.appendTo(text);
     text.append(1, '\n');
     birthDate_.appendTo(text);
-    return text;
 }
 
 void ExtPersonType::print(std::ostream& out) const {
-    PersonType::print(out);
-    birthDate_.print(out);
-    address_.print(out);
-    writeLine(out, phoneNumber_);
-    writeLine(out, status_);
+    // The parts' own lines, under one sentry for the eight.
+    LineWriter lines(out);
+    PersonType::writeTo(lines);
+    birthDate_.writeTo(lines);
+    address_.writeTo(lines);
+    lines.line(phoneNumber_);
+    lines.line(status_);
 }
 }  // namespace addressbook

@@ -59,6 +59,9 @@ public:
     std::string toString() const override;
     void print(std::ostream& out) const override;
 
+    // Appends toString() to `text`: a listing's block, without a string per entry.
+    void appendTo(std::string& text) const;
+
 private:
     AddressType address_;
     DateType birthDate_;

@@ -42,9 +42,18 @@ int PersonType::compareNameKey(std::string_view key) const {
 std::string PersonType::toString() const {
     std::string text;
     text.reserve(lastName_.size() + 2 + firstName_.size());
-    text.append(lastName_).append(", ").append(firstName_);
+    appendTo(text);
     return text;
 }
 
-void PersonType::print(std::ostream& out) const { writeLine(out, {firstName_, " ", lastName_}); }
+void PersonType::appendTo(std::string& text) const {
+    text.append(lastName_).append(", ").append(firstName_);
+}
+
+void PersonType::print(std::ostream& out) const {
+    LineWriter lines(out);
+    writeTo(lines);
+}
+
+void PersonType::writeTo(LineWriter& lines) const { lines.line({firstName_, " ", lastName_}); }
 }  // namespace addressbook

@@ -15,6 +15,8 @@
 #include <utility>
 
 namespace addressbook {
+class LineWriter;
+
 class PersonType {
 public:
     PersonType();
@@ -35,6 +37,10 @@ public:
 
     virtual std::string toString() const;
     virtual void print(std::ostream& out) const;
+
+    // Appends PersonType's toString() to `text`; writes PersonType's print() to `lines`.
+    void appendTo(std::string& text) const;
+    void writeTo(LineWriter& lines) const;
 
 protected:
     const std::string& firstName() const { return firstName_; }

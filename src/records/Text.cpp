@@ -50,21 +50,5 @@ std::optional<std::int32_t> scanInt32(std::string_view& text) {
     return value;
 }
 
-void writeLine(std::ostream& out, std::initializer_list<std::string_view> pieces) {
-    // One sentry a line, not a piece: a large book saves eight million lines.
-    const std::ostream::sentry ready(out);
-    if (!ready) {
-        return;
-    }
-    std::streambuf& buffer = *out.rdbuf();
-    bool written = true;
-    for (const std::string_view piece : pieces) {
-        const auto size = static_cast<std::streamsize>(piece.size());
-        written = written && buffer.sputn(piece.data(), size) == size;
-    }
-    written = written && buffer.sputc('\n') != std::streambuf::traits_type::eof();
-    if (!written || buffer.pubsync() == -1) {
-        out.setstate(std::ios::badbit);
-    }
-}
+void LineWriter::failed() { out_.setstate(std::ios::badbit); }
 }  // namespace addressbook

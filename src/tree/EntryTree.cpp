@@ -9,8 +9,9 @@
 
 namespace addressbook {
 namespace {
-// Entry blocks in 64 KiB pieces: a listing of a million entries is a few
-// hundred writes, not millions of flushed lines.
+// Entry blocks in 1 MiB pieces, as large as OutputBuffer's, which passes
+// them on without a copy: a listing of a million entries is a few hundred
+// writes, not millions of flushed lines.
 class EntryBlocks {
 public:
     explicit EntryBlocks(std::ostream& out) : out_(out) { buffer_.reserve(kBlockSize); }
@@ -22,8 +23,9 @@ public:
     }
 
     void add(const TreeNode& node) {
-        const PersonType& person = node.entry;  // the virtual call: its own form
-        buffer_ += person.toString();
+        // toString()'s bytes, straight into the block: no string of its own
+        // per entry.
+        node.entry.appendTo(buffer_);
         buffer_ += "\n\n";
         if (buffer_.size() >= kBlockSize) {
             drain();
@@ -31,7 +33,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockSize = 1 << 16;
+    static constexpr std::size_t kBlockSize = 1 << 20;
 
     void drain() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));

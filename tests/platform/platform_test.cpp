@@ -1,16 +1,21 @@
 // The platform layer where it can be shown without the program around it:
-// following links, and the hold on a book's directory.
+// following links, the hold on a book's directory, and the one buffered
+// output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Files.h"
+#include "platform/OutputBuffer.h"
 #include "test_support.h"
 
 using namespace addressbook;
@@ -103,6 +108,109 @@ TEST(BookHold, AMissingDirectoryIsNoHold) {
     const Status failed = hold.acquire("/no/such/directory");
     EXPECT_EQ(failed.kind(), Status::Kind::kNotFound);
     EXPECT_FALSE(hold.held());
+}
+
+// What a sink was given, call by call; it fails from call `failFrom` on.
+struct RecordingSink {
+    std::vector<std::string> writes;
+    std::size_t failFrom = static_cast<std::size_t>(-1);
+
+    OutputBuffer::Sink sink() {
+        return [this](const char* data, std::size_t size) {
+            if (writes.size() >= failFrom) {
+                return Status(Status::Kind::kOther, "No space left on device");
+            }
+            writes.emplace_back(data, size);
+            return Status();
+        };
+    }
+    std::string all() const {
+        std::string text;
+        for (const std::string& each : writes) {
+            text += each;
+        }
+        return text;
+    }
+};
+
+// `text` with each newline as the platform's line end.
+std::string withLineEnds(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += kLineEnd;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Pieces that fit, pieces that fill the buffer across its end, and pieces
+// larger than the whole buffer all come out once, in order.
+TEST(OutputBuffer, EveryPieceComesOutInOrderWhateverItsSize) {
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 200000; ++i) {  // some MiB, past the buffer's end
+        pieces.push_back("line " + std::to_string(i) + "\n");
+    }
+    pieces.push_back(std::string(3 << 20, 'x') + "\n");
+    pieces.push_back("after the large one\n");
+    pieces.push_back(std::string(5 << 20, 'y'));
+    pieces.push_back("z");
+    std::string expected;
+    RecordingSink recorded;
+    OutputBuffer buffer(recorded.sink(), /*flushWrites=*/false);
+    std::ostream out(&buffer);
+    for (const std::string& piece : pieces) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        out.put('.');
+        expected += piece + ".";
+    }
+    ASSERT_TRUE(out.good());
+    ASSERT_TRUE(buffer.drain().ok());
+    // Megabytes: compared here, not by a diff of the two.
+    const std::string written = recorded.all();
+    expected = withLineEnds(expected);
+    EXPECT_EQ(written.size(), expected.size());
+    const auto [at, unused] =
+        std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(written == expected) << "first difference at byte " << (at - written.begin());
+}
+
+// Standard output's flush writes out what is gathered; a save's file is
+// written only when drained, however often a record's lines flush it.
+TEST(OutputBuffer, AFlushWritesOutOnlyWithFlushWrites) {
+    for (const bool flushWrites : {true, false}) {
+        RecordingSink recorded;
+        OutputBuffer buffer(recorded.sink(), flushWrites);
+        std::ostream out(&buffer);
+        out << "Option: " << std::flush;
+        EXPECT_EQ(recorded.all(), flushWrites ? "Option: " : "") << flushWrites;
+        out << "1\n" << std::flush;
+        ASSERT_TRUE(buffer.drain().ok());
+        EXPECT_EQ(recorded.all(), withLineEnds("Option: 1\n")) << flushWrites;
+    }
+}
+
+// The first failed write is kept: nothing reaches the sink after it, and
+// every later write and flush fails.
+TEST(OutputBuffer, TheFirstFailureStopsEveryLaterWrite) {
+    RecordingSink recorded;
+    recorded.failFrom = 1;
+    OutputBuffer buffer(recorded.sink(), /*flushWrites=*/true);
+    std::ostream out(&buffer);
+    out << "first" << std::flush;
+    ASSERT_TRUE(out.good());
+    out << "second" << std::flush;
+    EXPECT_TRUE(out.bad());
+    EXPECT_EQ(buffer.failure().reason(), "No space left on device");
+    out.clear();
+    const std::string large(3 << 20, 'x');
+    out.write(large.data(), static_cast<std::streamsize>(large.size()));
+    out << "third" << std::flush;
+    EXPECT_TRUE(out.bad());
+    EXPECT_FALSE(buffer.drain().ok());
+    EXPECT_EQ(recorded.writes, std::vector<std::string>{"first"});
 }
 
 }  // namespace

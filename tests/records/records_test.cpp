@@ -144,6 +144,7 @@ TEST(RecordForms, DatesAreShownUnchangedWhateverTheirValue) {
         {kMin, kMax, kMin, "-2147483648/2147483647/-2147483648",
          "-2147483648 2147483647 -2147483648\n"},
         {10, 20, 100000, "10/20/100000", "10 20 100000\n"},
+        {99, 100, 99, "99/100/99", "99 100 99\n"},
     };
     for (const auto& c : cases) {
         const DateType date(c.month, c.day, c.year);

@@ -416,6 +416,39 @@ TEST(TreeListings, WriteOnlyToTheirStreamAndFlushItAtTheEnd) {
     EXPECT_EQ(console.str(), "");
 }
 
+// The listings write each entry's listing form straight into their blocks:
+// the bytes must be toString()'s, whatever the fields hold, and an entry
+// larger than a block must come out whole.
+TEST(TreeListings, AnEntryBlockIsItsToStringByteForByte) {
+    using namespace std::string_literals;
+    const std::string huge(200'000, 'x');
+    const std::vector<ExtPersonType> entries = {
+        ExtPersonType(),
+        ExtPersonType("", "A", AddressType("", "", "", ""), DateType(0, 0, 0), "", ""),
+        ExtPersonType("Ann", "B, C", AddressType(", ", ",", " , ", ""), DateType(-1, 13, 0),
+                      "555, 0101", ", friend, "),
+        ExtPersonType("a\nb", "C\x1b[2J", AddressType("\t\r\x7f", "\xc2\x85", "\xc2", "\0z"s),
+                      DateType(2147483647, -2147483647 - 1, 7), "\a\b", "\x1b]0;t\x07"),
+        ExtPersonType("Long first name here", "Long last name here",
+                      AddressType("A street longer than fifteen", huge, "State", "Zip"),
+                      DateType(7, 4, 1990), "phone", huge),
+    };
+    TestTree tree;
+    std::string inKeyOrder;
+    for (const ExtPersonType& entry : entries) {
+        TestTree alone;
+        alone.insert(entry);
+        EXPECT_EQ(alone.depthFirst(), blockOf(entry)) << testing::PrintToString(entry.toString());
+        EXPECT_EQ(alone.breadthFirst(), blockOf(entry));
+        tree.insert(entry);
+    }
+    std::vector<ExtPersonType> sorted = entries;
+    std::sort(sorted.begin(), sorted.end(), [](const ExtPersonType& a, const ExtPersonType& b) {
+        return a.getNameKey() < b.getNameKey();
+    });
+    EXPECT_EQ(tree.depthFirst(), blocksOf(sorted));
+}
+
 TEST(TreeListings, LevelsOfASubtree) {
     TestTree tree;
     insertAll(tree, lettersOf("DBFACEG"));
