@@ -1,13 +1,11 @@
 // The terminal while a person edits an answer (console/LineEditor.h); POSIX
-// only, as the Windows console edits its own lines. The editor sets its own
-// modes for each question; this owns what job control and the window do
-// to the program meanwhile:
-//   - Ctrl-Z restores the modes from before the question and stops the
-//     program; continued in the foreground, the editing modes come back and
-//     the line is drawn again; a resized window is measured and redrawn;
-//   - the modes are never touched outside the terminal's foreground, so a
-//     job-control kill of a stopped or background session ends it at once;
-//   - an interrupt or quit that ends the program restores the modes first.
+// only, as the Windows console edits its own lines. The editor sets its modes
+// per question; this owns what job control and the window do meanwhile:
+// Ctrl-Z restores the modes from before the question and stops the program;
+// continued in the foreground, it gets the editing modes back and redraws the
+// line; a resize is measured and redrawn. Outside the foreground the modes are
+// never touched, so a job-control kill ends a stopped or background session at
+// once. An interrupt or quit that ends the program restores the modes first.
 #ifndef ADDRESSBOOK_PLATFORM_EDITINGTERMINAL_H
 #define ADDRESSBOOK_PLATFORM_EDITINGTERMINAL_H
 
@@ -28,20 +26,15 @@ public:
     EditedQuestion& operator=(const EditedQuestion&) = delete;
 };
 
-// What the editor is to do after kTerminalChanged.
-enum class TerminalChange {
-    kNone,
-    kRedraw,  // continued in the foreground: draw the prompt and line again
-    kResize,  // the window changed: measure it, then draw the line again
-};
+// What the editor is to do after kTerminalChanged: kRedraw the prompt and
+// line, or kResize (measure the window, then redraw).
+enum class TerminalChange { kNone, kRedraw, kResize };
 
-// Acts on the stops, continues and resizes that came, stopping here for a
-// stop, and says what is left to do.
+// Acts on the stops (stopping here), continues and resizes that came.
 TerminalChange takeTerminalChange();
 
-// Stops while the program is outside the terminal's foreground, as a reader
-// there is stopped. False when a termination request came first or the
-// program cannot be stopped so (SIGTTIN ignored or blocked).
+// Stops while outside the terminal's foreground, as a reader there would. False
+// after a termination request, or when SIGTTIN is ignored or blocked.
 bool awaitTerminalForeground();
 
 // A stream on standard input's terminal, owned here, for the editor to set
@@ -49,12 +42,10 @@ bool awaitTerminalForeground();
 std::FILE* editorTerminalStream();
 
 // Outside the foreground, cuts the editor's stream off the terminal, so that
-// the editor restoring modes on its way out neither stops the program
-// (SIGTTOU) nor changes the modes of the shell's line.
+// its restoring modes on exit neither stops the program nor changes the shell's.
 void detachEditorTerminalInBackground();
 
-// Runs `run` with the environment variables `names` unset, then sets them
-// back; fails when that cannot be done.
+// Runs `run` with the environment variables `names` unset, then sets them back or fails.
 Status runWithoutEnvironment(std::initializer_list<const char*> names,
                              const std::function<void()>& run);
 }  // namespace addressbook

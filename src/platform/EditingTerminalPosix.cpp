@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -33,8 +31,7 @@ extern "C" void noteResize(int /*signal*/) { resizeNoted = 1; }
 
 extern "C" void quitWithTerminalModes(int signal) {
     restoreTerminalModesForExit();
-    // The handler was reset on entry (SA_RESETHAND) and the signal is not
-    // blocked in it (SA_NODEFER): this ends the program as it would have.
+    // Reset and unblocked (SA_RESETHAND, SA_NODEFER): this ends the program as it would have.
     (void)raise(signal);
 }
 
@@ -101,23 +98,20 @@ EditedQuestion::~EditedQuestion() {
 
 TerminalChange takeTerminalChange() {
     const bool stop = stopNoted != 0;
-    bool continued = continueNoted != 0;
+    const bool continued = stop || continueNoted != 0;
     const bool resized = resizeNoted != 0;
     clearNotes();
     if (stop) {
         haveWhileEditing = inForeground() && ::tcgetattr(STDIN_FILENO, &whileEditing) == 0;
         restoreTerminalModesForExit();
         stopProcess();
-        continued = true;
     }
-    TerminalChange change = TerminalChange::kNone;
-    if (continued && inForeground()) {
-        if (haveWhileEditing) {
-            (void)::tcsetattr(STDIN_FILENO, TCSANOW, &whileEditing);
-        }
-        change = TerminalChange::kRedraw;
+    const bool redraw = continued && inForeground();
+    if (redraw && haveWhileEditing) {
+        (void)::tcsetattr(STDIN_FILENO, TCSANOW, &whileEditing);
     }
-    return resized ? TerminalChange::kResize : change;
+    using enum TerminalChange;
+    return resized ? kResize : (redraw ? kRedraw : kNone);
 }
 
 bool stopUntilForeground() {

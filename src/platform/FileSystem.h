@@ -1,5 +1,4 @@
-// Operations on names in the file system, for replacing the data file as a
-// whole. Paths are relative to the working directory or absolute.
+// Operations on names in the file system, for replacing the data file whole.
 #ifndef ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 #define ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 
@@ -22,7 +21,6 @@ inline std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// The part after the last separator.
 inline std::string fileNameOf(const std::string& path) {
     const auto slash = path.find_last_of(kPathSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -37,23 +35,21 @@ Status listDirectory(const std::string& directory, std::vector<std::string>& nam
 // Makes a rename in `directory` survive a crash; succeeds where it cannot be flushed.
 Status syncDirectory(const std::string& directory);
 
-// Fails with "Permission denied" when the file `path` leads to exists and
-// this process may not write it, or its permission bits (on Windows, its
-// read-only attribute) let nobody write it: a book made read-only is kept,
-// even by the superuser, as editors keep it.
+// Fails with "Permission denied" when the file `path` leads to may not be
+// written by this process, or by anyone (permission bits, on Windows the
+// read-only attribute): a book made read-only is kept, even by the superuser.
 Status checkReplaceable(const std::string& path);
 // The permission bits (07777) of the regular file `path` leads to, if any.
 std::optional<unsigned> permissionsOf(const std::string& path);
 // The bits a new file gets: 0666 less the process's file-creation mask.
 unsigned newFilePermissions();
 
-// The most links followed from one name, as the system itself allows.
-constexpr int kMaxLinkDepth = 40;
+constexpr int kMaxLinkDepth = 40;  // as the system itself allows
 
 // Sets `target` to the first name on the chain of symbolic links from `path`
-// that is not a link, whatever it is or whether it exists; a relative link
-// is read against its own directory. Fails with "Too many levels of
-// symbolic links" past kMaxLinkDepth. Windows takes `path` as it stands.
+// that is not a link, existing or not; a relative link is read against its
+// own directory. Fails with "Too many levels of symbolic links" past
+// kMaxLinkDepth. Windows takes `path` as it stands.
 Status resolveLinks(const std::string& path, std::string& target);
 }  // namespace addressbook
 

@@ -1,9 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -77,14 +75,12 @@ Status resolveLinks(const std::string& path, std::string& target) {
     std::string name = path;
     for (int depth = 0;; ++depth) {
         struct stat info {};
-        if (::lstat(name.c_str(), &info) != 0) {
-            if (errno == ENOENT) {
-                break;  // a link to nothing: the save creates this name
-            }
+        const bool found = ::lstat(name.c_str(), &info) == 0;
+        if (!found && errno != ENOENT) {
             return errnoStatus(errno);
         }
-        if (!S_ISLNK(info.st_mode)) {
-            break;
+        if (!found || !S_ISLNK(info.st_mode)) {
+            break;  // not a link, or a link to nothing, which the save creates
         }
         if (depth == kMaxLinkDepth) {
             return errnoStatus(ELOOP);

@@ -1,7 +1,3 @@
-#include <windows.h>
-
-#include <utility>
-
 #include "platform/FileSystem.h"
 #include "platform/SystemWindows.h"
 
@@ -34,15 +30,15 @@ Status listDirectory(const std::string& directory, std::vector<std::string>& nam
     }
     do {
         const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") {
-            continue;
+        if (name != L"." && name != L"..") {
+            const int size =
+                ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                                      nullptr, 0, nullptr, nullptr);
+            std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+            ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                                  bytes.data(), size, nullptr, nullptr);
+            names.push_back(std::move(bytes));
         }
-        const int size = ::WideCharToMultiByte(
-            CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-        ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), bytes.data(),
-                              size, nullptr, nullptr);
-        names.push_back(std::move(bytes));
     } while (::FindNextFileW(search, &found) != 0);
     const DWORD error = ::GetLastError();
     ::FindClose(search);

@@ -1,6 +1,5 @@
-// What a session holds open of its book: the hold on its directory, the file
-// a load reads, and the new file a save fills before renaming it over the
-// book. Each owns what it holds and lets it go when destroyed.
+// What a session holds open of its book: the hold on its directory, the file a
+// load reads, and the new file a save fills. Each lets go of it when destroyed.
 #ifndef ADDRESSBOOK_PLATFORM_FILES_H
 #define ADDRESSBOOK_PLATFORM_FILES_H
 
@@ -11,9 +10,8 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// Keeps a second session off the book. Advisory and on the open directory
-// itself: no lock file is made, and the hold ends with the object or the
-// process, however that ends.
+// Keeps a second session off the book: advisory, on the directory itself (no
+// lock file), and ending with the object or the process, however that ends.
 class BookHold {
 public:
     BookHold() = default;
@@ -21,8 +19,7 @@ public:
     BookHold(const BookHold&) = delete;
     BookHold& operator=(const BookHold&) = delete;
 
-    // Takes the hold without waiting; fails with kInUse when another holder,
-    // in this process or another, has it.
+    // Takes the hold without waiting; kInUse when another has it, even in this process.
     Status acquire(const std::string& directory);
     void release();  // nothing when none is held
     bool held() const { return handle_ >= 0; }
@@ -31,8 +28,7 @@ private:
     int handle_ = -1;
 };
 
-// Reads only a regular file, and opening never waits, wherever the name
-// leads (a FIFO with no writer, a terminal).
+// Reads only a regular file; opening never waits, even on a FIFO or a terminal.
 class ReadableFile {
 public:
     ReadableFile() = default;
@@ -40,9 +36,8 @@ public:
     ReadableFile(const ReadableFile&) = delete;
     ReadableFile& operator=(const ReadableFile&) = delete;
 
-    // Opens `path`, following links; call once. Fails with kNotFound when
-    // nothing is there, else with the system's reason, "Is a directory" or
-    // "not a regular file".
+    // Opens `path`, following links; call once. Fails with kNotFound, the
+    // system's reason, "Is a directory" or "not a regular file".
     Status open(const std::string& path);
     // Reads up to `size` bytes; `got` is 0 only at the end of the file.
     Status read(char* data, std::size_t size, std::size_t& got);
@@ -54,9 +49,8 @@ private:
     std::uint64_t sizeWhenOpened_ = 0;
 };
 
-// Made exclusively, for its owner only, and named a prefix and six
-// characters from [A-Za-z0-9], so that leftovers can be told by name.
-// Destruction never removes the file: that is the caller's decision.
+// Made exclusively, for its owner only, named a prefix and six characters from
+// [A-Za-z0-9] so that leftovers can be told. Destruction never removes it.
 class NewFile {
 public:
     NewFile() = default;

@@ -1,12 +1,9 @@
 #include <fcntl.h>
-#include <io.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string_view>
-#include <utility>
 
 #include "platform/Files.h"
 #include "platform/SystemWindows.h"
@@ -57,12 +54,9 @@ Status ReadableFile::open(const std::string& path) {
 Status ReadableFile::read(char* data, std::size_t size, std::size_t& got) {
     const DWORD wanted = static_cast<DWORD>(size < (1U << 30U) ? size : (1U << 30U));
     DWORD read = 0;
-    if (::ReadFile(osHandle(handle_), data, wanted, &read, nullptr) == 0) {
-        got = 0;
-        return lastErrorStatus();
-    }
-    got = read;
-    return {};
+    Status status = checked(::ReadFile(osHandle(handle_), data, wanted, &read, nullptr));
+    got = status.ok() ? read : 0;
+    return status;
 }
 
 NewFile::~NewFile() {
@@ -117,10 +111,7 @@ Status NewFile::syncToDisk() { return checked(::FlushFileBuffers(osHandle(handle
 
 Status NewFile::close() {
     // _close closes the system's handle too and keeps its error.
-    if (::_close(std::exchange(handle_, -1)) != 0) {
-        return windowsStatus(_doserrno);
-    }
-    return {};
+    return ::_close(std::exchange(handle_, -1)) == 0 ? Status() : windowsStatus(_doserrno);
 }
 
 // A one-unit semaphore named after the directory's identity on its volume,
@@ -160,10 +151,9 @@ Status BookHold::acquire(const std::string& directory) {
 
 void BookHold::release() {
     if (handle_ >= 0) {
-        const HANDLE semaphore = ::LongToHandle(handle_);
+        const HANDLE semaphore = ::LongToHandle(std::exchange(handle_, -1));
         ::ReleaseSemaphore(semaphore, 1, nullptr);
         ::CloseHandle(semaphore);
-        handle_ = -1;
     }
 }
 }  // namespace addressbook

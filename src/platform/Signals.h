@@ -7,35 +7,31 @@
 
 namespace addressbook {
 // A write past the file-size limit (SIGXFSZ), or to a pipe nobody reads
-// (SIGPIPE), fails with an error instead of ending the process halfway.
-// Nothing to do on Windows, where such writes only fail.
+// (SIGPIPE), fails instead of ending the process, as it does on Windows.
 void ignoreFileSizeSignal();
 void ignoreBrokenPipe();
 
 // From now on a hang-up or termination request (SIGHUP, SIGTERM; a console
 // close, logoff or shutdown) neither ends nor interrupts the process, so a
-// load or save under way finishes. Only the wait of readStandardInput()
-// ends on one, come then or held from before; terminationRequested() turns
-// true. Call once, at the start.
+// load or save under way finishes: it only ends the wait of
+// readStandardInput(), then or later, and terminationRequested() turns true.
+// Call once, at the start.
 void holdTerminationRequests();
 bool terminationRequested();
 
-// The shells' exit status for a program ended by an interrupt: 128 + SIGINT.
-constexpr int kInterruptedExitStatus = 130;
+constexpr int kInterruptedExitStatus = 130;  // the shells' 128 + SIGINT
 
 // From now on an interrupt (Ctrl-C; on Windows Ctrl-Break too) writes
 // `lastWords` and a line end on standard error and ends the process with
-// kInterruptedExitStatus, but:
-//   - with `cancelsQuestions` (a person at a terminal; POSIX only), one
-//     during the wait of readStandardInput() ends it with kInterrupted;
-//   - one while an InterruptsHeld exists waits for its end.
-// Call once, after holdTerminationRequests().
+// kInterruptedExitStatus. With `cancelsQuestions` (a person at a terminal;
+// POSIX only) one in readStandardInput()'s wait ends that with kInterrupted.
+// One while an InterruptsHeld exists waits for its end. Call once, after
+// holdTerminationRequests().
 void catchInterrupts(std::string_view lastWords, bool cancelsQuestions);
 
 // Holds interrupts back while it exists, for work that must not stop halfway
-// (the save). One that came meanwhile takes effect at its end, unless
-// forget() was called: the work it would have stopped is done, so it and
-// every later interrupt are ignored.
+// (the save); one that came takes effect at its end. After forget() (the work
+// is done) it and every later interrupt are ignored.
 class InterruptsHeld {
 public:
     InterruptsHeld();

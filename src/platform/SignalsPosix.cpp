@@ -1,8 +1,5 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <string_view>
 
 #include "platform/OutputBuffer.h"
@@ -26,42 +23,17 @@ const sigset_t kInterruptSignal = signalSet({SIGINT});
 
 extern "C" void noteTermination(int /*signal*/) { terminationTaken = 1; }
 
-[[noreturn]] void endInterrupted() {
+extern "C" void onInterrupt(int /*signal*/) {
+    if (inputWaiting != 0) {
+        interruptTaken = 1;  // the wait returns, and the question is dropped
+        return;
+    }
     restoreTerminalModesForExit();
     // Nothing more can be done about a standard error that fails.
     (void)!::write(STDERR_FILENO, lastWords, lastWordsSize);
     ::_exit(kInterruptedExitStatus);
 }
-
-extern "C" void onInterrupt(int /*signal*/) {
-    if (inputWaiting == 0) {
-        endInterrupted();
-    }
-    interruptTaken = 1;  // the wait returns, and the question is dropped
-}
 }  // namespace
-
-sigset_t signalSet(std::initializer_list<int> signals) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int each : signals) {
-        sigaddset(&set, each);
-    }
-    return set;
-}
-
-void setHandler(int signal, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signal, &action, nullptr);
-}
-
-bool takePending(const sigset_t& signals) {
-    const timespec noWait{0, 0};
-    return sigtimedwait(&signals, nullptr, &noWait) > 0;
-}
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }

@@ -1,5 +1,3 @@
-#include <windows.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -33,14 +31,13 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
         if (!interruptsCaught) {
             return FALSE;  // the default handler ends the process at once
         }
-        if (interruptsIgnored) {
-            return TRUE;
-        }
-        if (interruptsHeld > 0) {
+        if (!interruptsIgnored) {
+            if (interruptsHeld == 0) {
+                endInterrupted();
+            }
             interruptPending = true;
-            return TRUE;
         }
-        endInterrupted();
+        return TRUE;
     }
     if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) {
         return FALSE;

@@ -17,10 +17,9 @@ void guardStandardStreams();
 bool standardInputIsTerminal();
 bool standardOutputIsTerminal();
 
-// Waits for standard input and reads up to `size` (> 0) bytes of it, `got`
-// (at least 1) of them. Fails with what else ended the wait (the last four
-// kinds of Status), also for a signal pending from before; after
-// kTerminated, every call fails so again.
+// Waits for standard input and reads 1 to `size` (> 0) bytes, `got`. Fails with
+// what else ended the wait (Status.h), even from before; after kTerminated,
+// every call fails so.
 Status readStandardInput(char* data, std::size_t size, std::size_t& got);
 
 // Writes all the bytes to standard output, or fails with the system's reason.

@@ -1,8 +1,5 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "platform/StandardStreams.h"
 #include "platform/SystemPosix.h"

@@ -1,8 +1,4 @@
 #include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-#include <string>
 
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
@@ -13,44 +9,40 @@ namespace {
 constexpr char kCtrlZ = '\x1a';
 constexpr DWORD kBlockSize = 1U << 16U;
 
-// Standard input as the program reads it: the CR of each CR LF dropped, and
-// a Ctrl-Z at the start of a line the end, as is the console's custom. Kept
-// across reads, as a pair can fall on both sides of one.
-class InputText {
-public:
+// Standard input as the program reads it: the CR of each CR LF dropped, and a
+// Ctrl-Z at a line's start the end, as is the console's custom. Kept across
+// reads, as a pair can fall on both sides of one.
+struct InputText {
     // The program's text for the next raw block; `block` empty at the end.
     std::string convert(const std::string& block) {
         std::string text;
         text.reserve(block.size() + 1);
-        ended_ = block.empty();
+        ended = block.empty();
         for (const char c : block) {
-            if (pendingCr_ && c != '\n') {
+            if (pendingCr && c != '\n') {
                 text += '\r';
-                atLineStart_ = false;
+                atLineStart = false;
             }
-            pendingCr_ = c == '\r';
-            if (pendingCr_) {
+            pendingCr = c == '\r';
+            if (pendingCr) {
                 continue;
             }
-            if (c == kCtrlZ && atLineStart_) {
-                ended_ = true;
+            if (c == kCtrlZ && atLineStart) {
+                ended = true;
                 break;
             }
             text += c;
-            atLineStart_ = c == '\n';
+            atLineStart = c == '\n';
         }
-        if (ended_ && pendingCr_) {
+        if (ended && pendingCr) {
             text += '\r';  // a lone CR at the very end
         }
         return text;
     }
 
-    bool ended() const { return ended_; }
-
-private:
-    bool pendingCr_ = false;  // the last byte read was a CR, not yet passed on
-    bool atLineStart_ = true;
-    bool ended_ = false;
+    bool pendingCr = false;  // the last byte read was a CR, not yet passed on
+    bool atLineStart = true;
+    bool ended = false;
 };
 
 // Reads standard input on a thread of its own, a block when asked, so that
@@ -117,11 +109,6 @@ InputText inputText;
 BlockReader reader;
 std::string waiting;  // converted input not yet handed out
 
-bool isMissing(int stream) {
-    const intptr_t handle = ::_get_osfhandle(stream);
-    return handle == -1 || handle == -2;
-}
-
 // Not _isatty, which counts NUL as a terminal: only a console has a mode.
 bool isConsole(DWORD stream) {
     DWORD mode = 0;
@@ -131,7 +118,7 @@ bool isConsole(DWORD stream) {
 
 void guardStandardStreams() {
     for (int stream = 0; stream <= 2; ++stream) {
-        if (isMissing(stream)) {
+        if (const intptr_t handle = ::_get_osfhandle(stream); handle == -1 || handle == -2) {
             // Read-only NUL: a read finds the end, a write fails.
             const int nul = ::_open("NUL", _O_RDONLY | _O_BINARY);
             if (nul >= 0 && nul != stream) {
@@ -153,7 +140,7 @@ Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
             waiting.erase(0, got);
             return {};
         }
-        if (inputText.ended()) {
+        if (inputText.ended) {
             return Status(Status::Kind::kEndOfInput, "end of input");
         }
         std::string block;

@@ -15,19 +15,17 @@
 namespace addressbook {
 // ENOENT is kNotFound, EWOULDBLOCK kInUse, the rest kOther; strerror's text.
 inline Status errnoStatus(int error) {
-    Status::Kind kind = Status::Kind::kOther;
-    if (error == ENOENT) {
-        kind = Status::Kind::kNotFound;
-    } else if (error == EWOULDBLOCK || error == EAGAIN) {
-        kind = Status::Kind::kInUse;
-    }
+    using enum Status::Kind;
+    const auto kind = error == ENOENT                           ? kNotFound
+                      : error == EWOULDBLOCK || error == EAGAIN ? kInUse
+                                                                : kOther;
     return {kind, std::strerror(error)};
 }
 
 // Success for a call that returned 0, else errnoStatus(errno).
 inline Status checked(int result) { return result == 0 ? Status() : errnoStatus(errno); }
 
-// Writes all `size` bytes to `fd`, through short writes and interruptions.
+// Through short writes and interruptions.
 inline Status writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
@@ -43,8 +41,8 @@ inline Status writeAll(int fd, const char* data, std::size_t size) {
     return {};
 }
 
-// One wait of readStandardInput(). The signals that end it are let through
-// only by the wait itself (mask()), so none slips in before it.
+// One wait of readStandardInput(): the signals that end it are let through only
+// by the wait itself (mask()), so none slips in before it.
 class InputWait {
 public:
     InputWait();
@@ -53,9 +51,8 @@ public:
     InputWait& operator=(const InputWait&) = delete;
 
     const sigset_t* mask() const { return &waitMask_; }
-    // Takes the signal that ended the wait, even one still pending, as a
-    // request wins over input ready at the same time: kTerminated,
-    // kInterrupted or kTerminalChanged; kOk for none.
+    // Takes the signal that ended the wait, even one still pending, as it wins
+    // over input ready at the same time; kOk for none.
     Status::Kind takeSignal() const;
 
 private:
@@ -63,21 +60,36 @@ private:
     sigset_t waitMask_;
 };
 
-sigset_t signalSet(std::initializer_list<int> signals);
-// Installs `handler` with an empty mask and `flags`.
-void setHandler(int signal, void (*handler)(int), int flags = 0);
-// Takes one of `signals` if pending, without waiting.
-bool takePending(const sigset_t& signals);
+inline sigset_t signalSet(std::initializer_list<int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int each : signals) {
+        sigaddset(&set, each);
+    }
+    return set;
+}
 
-// Defined in EditingTerminalPosix.cpp:
-// A stop, continue or resize came while a question is edited.
+inline void setHandler(int signal, void (*handler)(int), int flags = 0) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+// Takes one of `signals` if pending, without waiting.
+inline bool takePending(const sigset_t& signals) {
+    const timespec noWait{0, 0};
+    return sigtimedwait(&signals, nullptr, &noWait) > 0;
+}
+
+// In EditingTerminalPosix.cpp. A stop, continue or resize came while editing.
 bool terminalChangeNoted();
-// Outside the terminal's foreground, stops the process as a read would
-// (SIGTTIN) and returns true once it is continued; else, or when SIGTTIN is
-// ignored or blocked, returns false.
+// Outside the foreground, stops as a read would (SIGTTIN) and returns true once
+// continued; false in the foreground or when SIGTTIN is ignored or blocked.
 bool stopUntilForeground();
-// Gives the terminal its modes from before the question back, if known and
-// in the foreground. Safe in a signal handler.
+// The modes from before the question back, if known and in the foreground.
+// Safe in a signal handler.
 void restoreTerminalModesForExit();
 }  // namespace addressbook
 
