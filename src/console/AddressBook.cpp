@@ -1,13 +1,11 @@
 #include "console/AddressBook.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string_view>
 #include <utility>
 
 #include "platform/Signals.h"
-#include "records/ExtPersonType.h"
 #include "records/Text.h"
 
 namespace addressbook {
@@ -94,8 +92,7 @@ AddressBook::SessionEnd AddressBook::serve() {
                 return SessionEnd::kInterrupted;
             }
         } catch (const std::bad_alloc&) {
-            // The book is as it was before the answer or entry that did not
-            // fit, so it is still saved.
+            // The book is as it was before what did not fit: still saved.
             std::cerr << "Error: Out of memory" << std::endl;
             return SessionEnd::kOutOfMemory;
         }
@@ -103,7 +100,6 @@ AddressBook::SessionEnd AddressBook::serve() {
 }
 
 void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
-    // Tab offers what the book holds at the moment it is pressed.
     const Completer lastNames = [this](std::string_view prefix) {
         return lastNamesStartingWith(prefix);
     };

@@ -1,15 +1,11 @@
-// The program's one session: the entry tree, the console dialogue around
-// it and the data file it is kept in. It owns every entry; destroying it
-// frees them all.
-//
-// A book that cannot be loaded, or that another session holds, is reported
-// on standard error before anything else is printed, and nothing is saved.
-// A failed save is reported the same way; after option 8 the menu comes
-// back so the person can mend the cause and choose 8 again, while at the
-// end of the input it fails the session. Running out of memory ends the
-// dialogue as the end of the input does, with "Error: Out of memory".
-// Ctrl-C (QuestionInterrupted) drops the option being answered, and at
-// "Option: " ends the session unsaved.
+// The program's one session: the entry tree (it owns every entry), the
+// console dialogue around it and the data file it is kept in. A load that
+// fails (another session's hold included) is reported on standard error
+// before anything is printed, and nothing is saved. A failed save is
+// reported so too; after option 8 the menu comes back so the cause can be
+// mended, at the end of the input the session fails. Out of memory ends the
+// dialogue as the end of the input does, with "Error: Out of memory". Ctrl-C
+// drops the option being answered; at "Option: " it ends the session unsaved.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 
@@ -26,8 +22,7 @@
 #include "tree/EntryTree.h"
 
 namespace addressbook {
-// How the console meets a person at a terminal; the defaults are for piped
-// input and output, byte for byte.
+// A person at a terminal; the defaults are for piped input and output.
 struct ConsoleSetup {
     LineSource* lines = nullptr;   // answers typed at a terminal; null: lines of `in`
     bool visibleControls = false;  // listings go to a terminal

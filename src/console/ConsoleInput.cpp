@@ -6,8 +6,6 @@
 #include "records/Text.h"
 
 namespace addressbook {
-namespace {
-
 // The menu goes out as one block, flushed with the prompt below it.
 constexpr std::string_view kMenu =
     "Menu\n"
@@ -20,10 +18,6 @@ constexpr std::string_view kMenu =
     "7 - Delete an Entry\n"
     "8 - Save and Exit\n";
 
-}  // namespace
-
-void ConsoleInput::printLine(const char* line) { writeLine(out_, line); }
-
 std::string ConsoleInput::readLine(std::string prompt, const Completer& complete) {
     for (;;) {
         out_.flush();  // the menu or an error line, before the source's prompt
@@ -31,7 +25,7 @@ std::string ConsoleInput::readLine(std::string prompt, const Completer& complete
         if (!line.empty()) {
             return line;
         }
-        printLine("Error: Enter a value.");
+        writeLine(out_, "Error: Enter a value.");
     }
 }
 
@@ -42,7 +36,7 @@ std::int32_t ConsoleInput::readInteger(std::string prompt) {
         if (const std::optional<std::int32_t> value = scanInt32(rest)) {
             return *value;
         }
-        printLine("Error: Value should be a number.");
+        writeLine(out_, "Error: Value should be a number.");
     }
 }
 
@@ -70,7 +64,7 @@ std::string ConsoleInput::readName(const std::string& prompt) {
         if (!containsBlank(name)) {
             return name;
         }
-        printLine("Error: Name should be one word.");
+        writeLine(out_, "Error: Name should be one word.");
     }
 }
 

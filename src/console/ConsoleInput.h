@@ -1,9 +1,8 @@
 // Every question the address book asks: the menu, the prompts, and the
-// answers read from a LineSource and asked for again until acceptable. A
-// text answer must not be empty ("Error: Enter a value."); a number must
-// start the line as `>> int` reads one ("Error: Value should be a
-// number."); after an error only the prompt comes again. What the source
-// throws (LineSource.h) is passed on, abandoning any entry half filled in.
+// answers from a LineSource, asked again until acceptable. A text answer
+// must not be empty ("Error: Enter a value."), a number must start the line
+// as `>> int` reads one ("Error: Value should be a number."); after an error
+// only the prompt comes again. What the source throws passes through.
 #ifndef ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 #define ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 
@@ -27,8 +26,7 @@ struct EntryCompleters {
 
 class ConsoleInput {
 public:
-    // `out` (menu, error lines) is flushed before every question; both
-    // must outlive this object.
+    // Flushes `out` before every question; both must outlive this object.
     ConsoleInput(LineSource& lines, std::ostream& out) : lines_(lines), out_(out) {}
 
     // The menu, then any integer read at "Option: ".
@@ -46,8 +44,6 @@ public:
 
 private:
     std::string readName(const std::string& prompt);
-
-    void printLine(const char* line);
 
     LineSource& lines_;
     std::ostream& out_;

@@ -52,16 +52,14 @@ std::size_t displayWidth(std::string_view text) {
     return columns;
 }
 
-// The key the character hook gives libedit after the window changed size
-// (Ctrl-]), bound to redrawAfterResize(): a bound function is the one place
-// where libedit tells where its cursor is.
+// Ctrl-], which the character hook gives libedit for a resize: only a bound
+// function (redrawAfterResize()) learns where libedit's cursor is.
 constexpr int kResizedKey = 0x1d;
 
-// libedit would go on drawing where it believes the cursor is, but the
-// terminal has rewrapped the line to its new width (tmux, VTE and kitty do;
-// under xterm rows above may stay). So the cursor goes back to the
-// prompt's start, all below is cleared (VT100 escapes, which every such
-// terminal knows) and the line is drawn anew.
+// libedit would draw where it believes the cursor is, but the terminal has
+// rewrapped the line to its new width (tmux, VTE and kitty do; under xterm
+// rows above may stay): so back to the prompt's start, clear all below
+// (VT100 escapes, which every such terminal knows) and draw the line anew.
 int redrawAfterResize(int /*count*/, int /*key*/) {
     rl_resize_terminal();
     int rows = 0;
@@ -80,8 +78,7 @@ int redrawAfterResize(int /*count*/, int /*key*/) {
     return 0;
 }
 
-// libedit decodes in the locale's character set; the "C" locale has none
-// beyond ASCII, and would lose every other byte.
+// libedit decodes in the locale's character set; "C" would lose all but ASCII.
 void chooseCharacterSet() {
     if (const char* current = std::setlocale(LC_CTYPE, nullptr)) {
         state.previousLocale = current;
@@ -101,8 +98,7 @@ int nextCharacter(FILE* /*unused*/) {
         if (read.kind() == Status::Kind::kTerminalChanged) {
             const TerminalChange change = takeTerminalChange();
             if (change == TerminalChange::kRedraw) {
-                // Continued after Ctrl-Z: the shell has left the cursor at
-                // the start of a line of its own.
+                // Continued after Ctrl-Z: the shell left the cursor on a line of its own.
                 rl_forced_update_display();
             } else if (change == TerminalChange::kResize) {
                 return kResizedKey;
@@ -119,14 +115,11 @@ int nextCharacter(FILE* /*unused*/) {
         }
         wchar_t wide = 0;
         const std::size_t used = std::mbrtowc(&wide, &c, 1, &decoding);
-        if (used == static_cast<std::size_t>(-2)) {
-            continue;  // a character of several bytes, not complete yet
-        }
         if (used == static_cast<std::size_t>(-1)) {
             decoding = std::mbstate_t{};
-            continue;
+        } else if (used != static_cast<std::size_t>(-2)) {  // -2: a character not complete yet
+            return static_cast<int>(wide);
         }
-        return static_cast<int>(wide);
     }
 }
 
@@ -187,15 +180,12 @@ char** completeAnswer(const char* prefix, int /*start*/, int /*end*/) {
         state.candidates = (*state.completer)(prefix);
     } catch (const std::exception&) {
         // Out of memory while gathering: no completion is offered.
-        state.candidates.clear();
     }
-    std::erase_if(state.candidates,
-                  [](const std::string& candidate) { return hasControlCharacters(candidate); });
+    std::erase_if(state.candidates, hasControlCharacters);
     if (state.candidates.empty()) {
         return nullptr;
     }
-    // libedit asks with '?' for the second Tab in a row, whose list is ours;
-    // the line itself then stays as it is.
+    // A second Tab in a row (asked with '?') shows our list; the line stays.
     if (rl_completion_type == '?' && state.candidates.size() > 1) {
         showMatches(state.candidates);
         state.candidates = {prefix};
@@ -212,8 +202,7 @@ LineEditor::LineEditor() {
     rl_instream = editorTerminalStream();
     rl_outstream = stdout;
     const bool haveTerminal = rl_instream != nullptr;
-    // Signals are EditingTerminal.h's; libedit would send a caught signal
-    // on to the whole process group.
+    // Signals are EditingTerminal.h's: libedit would pass one it caught to the process group.
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
     rl_getc_function = nextCharacter;
@@ -243,8 +232,7 @@ LineEditor::~LineEditor() {
 }
 
 std::string LineEditor::readLine(const std::string& prompt, const Completer& complete) {
-    // Stopped inside libedit, the program could not see a termination
-    // request; in the background it waits here instead.
+    // Outside the foreground, wait here: stopped in libedit, a termination request goes unseen.
     if (!awaitTerminalForeground()) {
         throw InputEnded();
     }
@@ -261,8 +249,7 @@ std::string LineEditor::readLine(const std::string& prompt, const Completer& com
     }
     state.completer = nullptr;
     if (typed == nullptr || state.interrupted || state.ended) {
-        // What follows starts a line of its own; a terminal that cannot
-        // take it has gone anyway.
+        // What follows starts a line of its own; a terminal that fails this is gone.
         if (std::fputs(state.interrupted ? "^C\n" : "\n", stdout) == EOF ||
             std::fflush(stdout) == EOF) {
             std::clearerr(stdout);

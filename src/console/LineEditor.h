@@ -1,11 +1,10 @@
-// The LineSource of a person at a terminal (standard input and output
-// both), through libedit: an editable line (Left/Right, Home/End,
-// Backspace/Delete, Ctrl-A/E/K/W), Up/Down through the session's answers
-// (kept in memory only; ~/.editrc is not read), Tab completing the whole
-// answer. One per process: libedit keeps one global line. Every byte is
-// read through readStandardInput(), decoded as UTF-8 or the locale's
-// encoding and kept as typed; job control and resizes are
-// EditingTerminal.h's. Ctrl-D on an empty line ends the input.
+// The LineSource of a person at a terminal (standard input and output),
+// through libedit: an editable line (Left/Right, Home/End, Backspace/Delete,
+// Ctrl-A/E/K/W), Up/Down through the session's answers (in memory only;
+// ~/.editrc is not read), Tab completing the whole answer, Ctrl-D on an
+// empty line ending the input. One per process: libedit keeps one line.
+// Bytes come through readStandardInput(), decoded as UTF-8 or the locale's
+// encoding, kept as typed; job control and resizes: EditingTerminal.h.
 #ifndef ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 #define ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 

@@ -1,10 +1,8 @@
-// Where ConsoleInput gets its answers: one line per question, shown with
-// its prompt; ConsoleInput does the checking. Piped input comes through a
-// StreamLineSource, a person at a terminal through the LineEditor. A source
-// throws InputEnded when no line can come (end of input, failed read,
-// hang-up or termination request) and QuestionInterrupted when the person
-// cancelled the question (Ctrl-C at a terminal); the line typed so far is
-// then no answer. Anything else thrown (bad_alloc) is passed on.
+// Where ConsoleInput gets its answers, one line per prompt: piped input
+// from a StreamLineSource, a person at a terminal from the LineEditor. A
+// source throws InputEnded when no line can come (end of input, failed
+// read, hang-up or termination request) and QuestionInterrupted when Ctrl-C
+// cancelled the question; the line typed so far is then no answer.
 #ifndef ADDRESSBOOK_CONSOLE_LINESOURCE_H
 #define ADDRESSBOOK_CONSOLE_LINESOURCE_H
 
@@ -43,10 +41,9 @@ protected:
     LineSource& operator=(const LineSource&) = default;
 };
 
-// Lines of a stream as std::getline reads them (a last line without its
-// line feed counts); the prompt goes to `out`, flushed. The stream's
-// exceptions() include badbit, so that what its buffer throws
-// (StandardInputBuffer) comes through instead of failing the stream.
+// Lines of a stream as std::getline reads them (a last one without its line
+// feed counts), after the prompt on `out`, flushed. Sets badbit in the
+// stream's exceptions(), so that what its buffer throws comes through.
 class StreamLineSource final : public LineSource {
 public:
     StreamLineSource(std::istream& in, std::ostream& out);

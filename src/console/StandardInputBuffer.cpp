@@ -6,9 +6,7 @@
 #include "platform/StandardStreams.h"
 
 namespace addressbook {
-namespace {
 constexpr std::size_t kChunkSize = 1 << 16;
-}  // namespace
 
 StandardInputBuffer::StandardInputBuffer()
     : space_(std::make_unique_for_overwrite<char[]>(kChunkSize)) {

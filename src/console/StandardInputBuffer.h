@@ -1,8 +1,7 @@
 // Standard input as a stream buffer, read in large chunks through
-// readStandardInput(), whose wait a signal can end (std::cin would retry
-// it). At the end of the input underflow() reports the end; a signal that
-// ended the wait is thrown as InputEnded or QuestionInterrupted, so that a
-// half-read line is no answer (see StreamLineSource).
+// readStandardInput(), whose wait a signal can end (std::cin would retry).
+// A signal that ended it is thrown as InputEnded or QuestionInterrupted
+// (LineSource.h), so that a half-read line is no answer.
 #ifndef ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H
 #define ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H
 

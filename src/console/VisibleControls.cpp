@@ -36,13 +36,11 @@ void appendVisible(std::string& out, bool afterC2, unsigned char byte) {
 void convert(std::string_view bytes, bool& pendingC2, std::string& out) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == kC2 && !pendingC2) {
-            pendingC2 = true;
-            continue;
-        }
         if (byte == kC2) {
-            // C2 C2: the first is an ordinary byte, the second may start a C1.
-            out += static_cast<char>(kC2);
+            if (pendingC2) {
+                out += static_cast<char>(kC2);  // C2 C2: the second may start a C1
+            }
+            pendingC2 = true;
             continue;
         }
         appendVisible(out, pendingC2, byte);
@@ -76,8 +74,7 @@ bool hasControlCharacters(std::string_view text) {
 }
 
 VisibleControlsBuf::~VisibleControlsBuf() {
-    // A failure here has nowhere to go; the stream that owned the text has
-    // already been told about earlier ones.
+    // A failure here has nowhere to go; the owning stream saw earlier ones.
     if (pendingC2_) {
         target_.sputc(static_cast<char>(kC2));
     }

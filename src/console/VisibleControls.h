@@ -1,13 +1,10 @@
-// Listings for a terminal: bytes that would control the terminal instead
-// of being shown (clear the screen, retitle the window, ...) are written as
-// visible text, so a data file from someone else cannot program it.
-//
-//   C0 controls other than tab and line feed, and DEL   caret notation:
-//                                                        ESC ^[, BEL ^G, CR ^M, DEL ^?
-//   C1 controls in UTF-8 (C2 80 to C2 9F)                \u0080 ... \u009f
-//
+// Listings for a terminal: bytes that would control it instead of being
+// shown (clear the screen, retitle the window, ...) are written as visible
+// text, so a data file from someone else cannot program it:
+//   C0 controls but tab and line feed, and DEL: caret notation (ESC ^[, CR ^M, DEL ^?)
+//   C1 controls in UTF-8 (C2 80 to C2 9F): \u0080 ... \u009f
 // Every other byte passes unchanged, a C2 not followed by 80 to 9F included.
-// Only for a terminal: pipes and files get the bytes as they are stored.
+// Pipes and files get the bytes as they are stored.
 #ifndef ADDRESSBOOK_CONSOLE_VISIBLECONTROLS_H
 #define ADDRESSBOOK_CONSOLE_VISIBLECONTROLS_H
 
@@ -23,11 +20,10 @@ std::string visibleForm(std::string_view text);
 // or a C1 control.
 bool hasControlCharacters(std::string_view text);
 
-// A stream buffer that writes the visible form of everything put into it to
-// `target`, which must outlive it. A C2 byte at the end of one write waits
-// for the next byte, so a C1 control split between writes is still caught;
-// a flush sends a waiting C2 on as it is. A failure of `target` makes puts
-// and flushes fail.
+// Writes the visible form of what is put into it to `target`, which must
+// outlive it. A C2 ending one write waits for the next byte, so a C1 control
+// split between writes is still caught; a flush sends a waiting C2 on as it
+// is. A failure of `target` fails puts and flushes.
 class VisibleControlsBuf : public std::streambuf {
 public:
     explicit VisibleControlsBuf(std::streambuf& target) : target_(target) {}

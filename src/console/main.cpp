@@ -2,9 +2,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <istream>
 #include <optional>
-#include <ostream>
 
 #include "console/AddressBook.h"
 #include "console/StandardInputBuffer.h"

@@ -45,12 +45,9 @@ Status AtomicFile::commit() {
         return fail("write", drained);
     }
     if (!stream_->good()) {
-        // A writer that failed without a failed write, such as a record
-        // whose formatting threw: the file would be incomplete.
+        // A writer failed without a failed write (a record's formatting threw).
         return fail("write", Status(Status::Kind::kOther, "the records were not all written"));
     }
-    // The bits of the file it replaces, or, if there is none yet, those that
-    // creating it would give under the umask.
     const unsigned mode = permissionsOf(targetPath_).value_or(newFilePermissions());
     if (const Status set = file_.setPermissions(mode); !set.ok()) {
         return fail("set permissions", set);

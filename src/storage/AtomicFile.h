@@ -1,11 +1,10 @@
-// Replaces a file as a whole: open(), write to stream(), commit(). The new
-// content goes to a temporary file beside the target ("<target>.tmp-" and
-// six characters from A-Z, a-z, 0-9), renamed over it once every byte is
-// on disk; at every moment, a crash included, the target is its old
-// content or its complete new one. A failed step, or destruction without
-// commit(), removes the temporary file; a failure names its step and the
-// system's reason ("rename: Permission denied"). A save killed before its
-// rename leaves the temporary file; removeLeftovers() clears those.
+// Replaces a file as a whole: open(), write to stream(), commit(). The bytes
+// go to a temporary file beside the target ("<target>.tmp-" and NewFile's
+// six characters), renamed over it once on disk: even after a crash the
+// target is its old content or all its new one. A failed step, or
+// destruction without commit(), removes the temporary file; a failure names
+// its step and the system's reason ("rename: Permission denied"). A save
+// killed before its rename leaves its temporary file to removeLeftovers().
 #ifndef ADDRESSBOOK_STORAGE_ATOMICFILE_H
 #define ADDRESSBOOK_STORAGE_ATOMICFILE_H
 
@@ -29,13 +28,12 @@ public:
     // Creates the temporary file, exclusively.
     Status open();
 
-    // Valid after open(); writes through an OutputBuffer that only
-    // commit() drains.
+    // Valid after open(); buffered until commit().
     std::ostream& stream();
 
     // Writes out the buffer, gives the file the target's permission bits
-    // (or a new file's), flushes it to disk, renames it over the target and
-    // flushes the directory. Also fails for an earlier failed write.
+    // (or a new file's under the umask), syncs it, renames it over the
+    // target and syncs the directory. Also fails for an earlier failed write.
     Status commit();
 
     // Whether `name` is a temporary file's for `targetName` (no directory).
@@ -45,7 +43,7 @@ public:
     static void removeLeftovers(const std::string& targetPath);
 
 private:
-    // Discards the temporary file; `status` with step `what` named.
+    // Discards the temporary file; `status` naming the step `what`.
     Status fail(const char* what, const Status& status);
     void discard() noexcept;
 

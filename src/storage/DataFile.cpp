@@ -3,7 +3,6 @@
 #include <new>
 
 #include "platform/FileSystem.h"
-#include "platform/Files.h"
 #include "storage/AtomicFile.h"
 #include "storage/DataFileBytes.h"
 #include "storage/DataFileRecords.h"
@@ -44,8 +43,7 @@ Status DataFile::hold() {
     if (Status resolved = resolveLinks(path_, target_); !resolved.ok()) {
         return resolved;
     }
-    // The directory of the final target, where the save renames: two names
-    // for one book (a link and its target) meet there.
+    // The final target's directory, where the save renames: a link and its target meet there.
     Status held = hold_.acquire(directoryOf(target_));
     if (held.ok() || held.kind() == Status::Kind::kInUse) {
         return held;

@@ -1,16 +1,13 @@
 // The book's data file: load it into the entry tree, save the tree over
-// it. A name that is a symbolic link (or a chain) is read and replaced at
-// its final target, so the link stays a link; a missing file or a link to
-// nothing is an empty book whose save creates the file. The session holds
-// the book (BookHold, on the target's directory) from the load until a
-// save succeeds; another session's hold fails the load with kInUse.
-//
-// A load never takes what it cannot read whole, or a record the save could
-// not write back (DataFileRecords), for a shorter or other book, since the
-// save would then destroy what it did not read. A save refuses a target
-// that may not be replaced (checkReplaceable()), clears leftovers of
-// killed saves and replaces the file whole (AtomicFile). Out of memory
-// fails either with "Out of memory".
+// it. Links (chains too) are followed, so the save replaces the final target
+// and a link stays a link; a missing file or a dangling link is an empty
+// book. From the load until a save succeeds the session holds the book
+// (BookHold on the target's directory); another session's hold fails the
+// load with kInUse. A load fails rather than take a shorter or other book
+// than the file holds (DataFileBytes, DataFileRecords): the save would
+// destroy the rest. A save refuses a target checkReplaceable() rejects,
+// clears leftovers of killed saves and replaces the file whole (AtomicFile).
+// Out of memory fails either with "Out of memory".
 #ifndef ADDRESSBOOK_STORAGE_DATAFILE_H
 #define ADDRESSBOOK_STORAGE_DATAFILE_H
 

@@ -7,9 +7,7 @@
 #include <utility>
 
 namespace addressbook {
-namespace {
 constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
-}  // namespace
 
 Status DataFileBytes::read(ReadableFile& file) {
     // Room for the file as opened and one byte more, for the read that
@@ -21,8 +19,7 @@ Status DataFileBytes::read(ReadableFile& file) {
     }
     for (;;) {
         if (size_ == capacity_) {
-            // The file grew since it was opened: doubling copies each byte
-            // about once more.
+            // Grown since it was opened: doubling copies each byte about once more.
             const std::size_t capacity = capacity_ == 0 ? next : 2 * capacity_;
             auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
             if (size_ > 0) {

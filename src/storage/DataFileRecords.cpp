@@ -16,36 +16,21 @@ constexpr int kLinesPerRecord = 8;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::string_view kNameFault = "a name must be one or two words";
 constexpr std::string_view kDateFault = "a date must be three numbers";
 constexpr std::string_view kDateRangeFault =
     "a date number must be between -2147483648 and 2147483647";
-constexpr std::string_view kMarkFault = "a name must not begin with a byte-order mark";
 
-std::string_view withoutByteOrderMark(std::string_view text) {
-    if (text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
-    return text;
-}
-
-std::string_view withoutBlanks(std::string_view text) {
+// Takes the next word off the front of `text`; empty when none is left.
+std::string_view takeWord(std::string_view& text) {
     std::size_t start = 0;
     while (start < text.size() && isBlankByte(text[start])) {
         ++start;
     }
-    return text.substr(start);
-}
-
-// Takes the next white-space separated word off the front of `text`;
-// empty when none is left.
-std::string_view takeWord(std::string_view& text) {
-    text = withoutBlanks(text);
-    std::size_t end = 0;
+    std::size_t end = start;
     while (end < text.size() && !isBlankByte(text[end])) {
         ++end;
     }
-    const std::string_view word = text.substr(0, end);
+    const std::string_view word = text.substr(start, end - start);
     text.remove_prefix(end);
     return word;
 }
@@ -56,9 +41,8 @@ EntrySource::Names namesOf(std::string_view nameLine) {
     return {takeWord(nameLine), first};
 }
 
-// One or two words, as namesOf() takes them apart: the bytes that start a
-// word are counted without a branch per byte, since this runs on every
-// record of the book.
+// One or two words, as namesOf() splits them, counted without a branch per
+// byte: this runs on every record of the book.
 bool isNameLine(std::string_view line) {
     std::size_t words = 0;
     bool afterBlank = true;
@@ -72,8 +56,7 @@ bool isNameLine(std::string_view line) {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// What keeps a date line from being at most three numbers as `>> int`
-// reads them, and blanks: empty when nothing does.
+// Why a date line is not at most three `>> int` numbers and blanks, or empty.
 std::string_view dateFault(std::string_view line) {
     // No int32 has more than ten digits but for leading zeros, so only a
     // long run of digits is read for its value.
@@ -110,9 +93,8 @@ std::string_view dateFault(std::string_view line) {
     }
 }
 
-// The date of a date line that passed the check, whose numbers are known
-// to fit: none can overflow, since every leading part of a number's digits
-// is at most the number. The numbers not given are 0.
+// The date of a line that passed dateFault(): no leading part of a number's
+// digits exceeds the number, so none overflows. Numbers not given are 0.
 DateType dateOf(std::string_view line) {
     std::int32_t parts[3] = {0, 0, 0};
     std::size_t at = 0;
@@ -137,15 +119,15 @@ DateType dateOf(std::string_view line) {
 
 }  // namespace
 
-DataFileRecords::DataFileRecords(std::string_view text) : text_(withoutByteOrderMark(text)) {
+DataFileRecords::DataFileRecords(std::string_view text) : text_(text) {
+    if (text_.starts_with(kByteOrderMark)) {
+        text_.remove_prefix(kByteOrderMark.size());
+    }
     LineReader lines(text_);
     while (!lines.atEnd()) {
         const std::size_t start = text_.size() - lines.rest().size();
         const std::string_view nameLine = lines.readLine();
-        if (nameLine.empty()) {
-            if (lines.atEnd()) {
-                return;  // the final line end
-            }
+        if (nameLine.empty()) {  // the end of the book: only empty lines may follow
             const std::size_t emptyLine = lines.lineCount();
             while (!lines.atEnd()) {
                 if (!lines.readLine().empty()) {
@@ -156,13 +138,13 @@ DataFileRecords::DataFileRecords(std::string_view text) : text_(withoutByteOrder
             return;
         }
         if (!isNameLine(nameLine)) {
-            fail(lines.lineCount(), kNameFault);
+            fail(lines.lineCount(), "a name must be one or two words");
             return;
         }
         // The first record is saved first: a mark left in front of its
         // name would be skipped as the file's own at the next load.
         if (starts_.empty() && namesOf(nameLine).first.starts_with(kByteOrderMark)) {
-            fail(lines.lineCount(), kMarkFault);
+            fail(lines.lineCount(), "a name must not begin with a byte-order mark");
             return;
         }
         // A date line cut off by the end of the text is empty, and fine.
@@ -183,32 +165,24 @@ void DataFileRecords::fail(std::size_t line, std::string_view reason) {
 }
 
 EntrySource::Names DataFileRecords::names(Place place) const {
-    LineReader lines(text_.substr(place));
-    return namesOf(lines.readLine());
+    return namesOf(LineReader(text_.substr(place)).readLine());
 }
 
 void DataFileRecords::fill(Place place, ExtPersonType& entry) const {
-    // The lines are views into the text: nothing is copied out of it but
-    // the strings the setters take. A record cut off by the end of the
-    // text reads empty lines for what is missing.
+    // Views into the text, only the setters copy; read in file order, as a
+    // braced list is evaluated from left to right.
     LineReader lines(text_.substr(place));
     const Names names = namesOf(lines.readLine());
     const std::string_view date = lines.readLine();
-    const std::string_view street = lines.readLine();
-    const std::string_view city = lines.readLine();
-    const std::string_view state = lines.readLine();
-    const std::string_view zip = lines.readLine();
-    const std::string_view phoneNumber = lines.readLine();
-    const std::string_view status = lines.readLine();
     entry.assign({.firstName = names.first,
                   .lastName = names.last,
-                  .street = street,
-                  .city = city,
-                  .state = state,
-                  .zip = zip,
+                  .street = lines.readLine(),
+                  .city = lines.readLine(),
+                  .state = lines.readLine(),
+                  .zip = lines.readLine(),
                   .birthDate = dateOf(date),
-                  .phoneNumber = phoneNumber,
-                  .status = status});
+                  .phoneNumber = lines.readLine(),
+                  .status = lines.readLine()});
 }
 
 void DataFileRecords::prefetch(Place place) const {

@@ -1,21 +1,18 @@
 // The records of the data file's text, checked as they are found. A record
 // is eight lines: First Last / Month Day Year / Street / City / State /
-// Zip / Phone / Status, with nothing between records. What loads is only
-// what a save writes back as it was read:
+// Zip / Phone / Status, with nothing between records; lines are split by
+// LineReader. Only what a save writes back as it was read loads:
 //   - one UTF-8 byte-order mark at the start is skipped (lines are still
-//     numbered from the first); a second one before the first name is a
-//     fault, since the save would put it where the next load skips it;
-//   - the book ends at the text's end or at an empty line where a record
-//     is due; any non-empty line after that empty line is a fault;
-//   - the name line is one or two words split at white space (first name,
-//     last name); more, or none, is a fault;
+//     numbered from the first); one more before the first name is a fault;
+//   - an empty line where a record is due ends the book; a non-empty line
+//     after it is a fault;
+//   - the name line is one or two words (first name, last name);
 //   - the date line is at most three integers as `>> int` reads them
 //     (month, day, year; a missing one 0) and blanks; a word, a '/', a
 //     fourth number or one out of the int32 range is a fault;
 //   - the six text lines are taken whole; a record cut off by the end of
 //     the text counts, its missing fields empty.
-// Lines are split by LineReader. Only where each record starts is kept;
-// names() and fill() read it from the text when the bulk insert asks.
+// Only where each record starts is kept; names() and fill() read the text.
 #ifndef ADDRESSBOOK_STORAGE_DATAFILERECORDS_H
 #define ADDRESSBOOK_STORAGE_DATAFILERECORDS_H
 
@@ -40,13 +37,11 @@ public:
     void fill(Place place, ExtPersonType& entry) const override;
     void prefetch(Place place) const override;
 
-    // The first fault, for the user ("line 2: a date must be three
-    // numbers", "empty line 17 before more records"), or empty. After a
-    // fault places() holds only the records before it: do not load them.
+    // The first fault ("line 2: a date must be three numbers"), or empty;
+    // after one, places() holds only the records before it: load none.
     const std::string& fault() const { return fault_; }
 
 private:
-    // Takes `reason` as the fault of line `line`.
     void fail(std::size_t line, std::string_view reason);
 
     std::string_view text_;

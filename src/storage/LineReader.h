@@ -1,8 +1,7 @@
 // Splits text in memory into lines as std::getline does, whichever system
-// wrote it: a line ends at a line feed, and a carriage return just before
-// it (or ending the text) is dropped too. No other byte is special. Like a
-// stream, atEnd() turns true only when a read runs into the end: after the
-// text's final line feed, one more readLine() finds nothing. The lines are
+// wrote it: a line ends at a line feed, a carriage return before it (or
+// ending the text) dropped too. atEnd() turns true as for a stream, when a
+// read runs into the end: one readLine() after a final line feed. Lines are
 // views into the text. Inline: a load splits every line more than once.
 #ifndef ADDRESSBOOK_STORAGE_LINEREADER_H
 #define ADDRESSBOOK_STORAGE_LINEREADER_H
@@ -38,14 +37,12 @@ public:
         return line;
     }
 
-    // True once a read has run into the end of the text.
     bool atEnd() const { return atEnd_; }
 
     // How many lines readLine() has given: the last one's number.
     std::size_t lineCount() const { return lineCount_; }
 
-    // The text not read yet.
-    std::string_view rest() const { return rest_; }
+    std::string_view rest() const { return rest_; }  // not read yet
 
 private:
     std::string_view rest_;
