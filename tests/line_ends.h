@@ -29,6 +29,18 @@ inline std::string platformText(std::string_view text) {
     return bytes;
 }
 
+// `text` with every line feed as CR LF, as Notepad writes it.
+inline std::string withCrLf(std::string_view text) {
+    std::string bytes;
+    for (const char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
+
 // The inverse of platformText(): the text with '\n' line ends, or nothing
 // when `bytes` holds a line feed that the platform would not have written
 // (one without its carriage return, on Windows).

@@ -23,17 +23,7 @@ const Entry kCy = person("Cy", "");
 
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
-// `text` with every line feed as CR LF, as Notepad writes it.
-std::string withCrLf(std::string_view text) {
-    std::string bytes;
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
-        }
-        bytes += c;
-    }
-    return bytes;
-}
+using testing_support::withCrLf;
 
 TEST(LineEnds, ABookWithLineFeedsOnlyLoadsAndIsSavedInThePlatformsForm) {
     // A book copied from Linux onto Windows; on Linux, its own form.

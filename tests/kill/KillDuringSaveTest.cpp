@@ -36,6 +36,8 @@
 #include <utility>
 #include <vector>
 
+#include "balanced_book.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,38 +68,6 @@ void writeFile(const fs::path& path, std::string_view bytes) {
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
     ASSERT_TRUE(file) << "cannot write " << path;
-}
-
-void appendRecord(std::string& out, int index) {
-    static const char* const kStatus[] = {"Friend", "Family", "Business"};
-    char text[256];
-    const int length =
-        std::snprintf(text, sizeof text,
-                      "F%06d L%06d\n%d %d %d\n%d Main Street\nCity%d\nST\n%05d\n555-%04d\n%s\n",
-                      index, index, index % 12 + 1, index % 28 + 1, 1940 + index % 60, index,
-                      index % 1000, index % 100000, index % 10000, kStatus[index % 3]);
-    out.append(text, static_cast<std::size_t>(length));
-}
-
-// The old book in the form the program saves it in: the records in
-// pre-order of the balanced search tree over their name keys ("L%06d F%06d",
-// ascending with the index), so that loading and saving it gives it back.
-std::string makeOldBook() {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(kEntries) * 100);
-    std::vector<std::pair<int, int>> ranges{{0, kEntries}};  // half-open
-    while (!ranges.empty()) {
-        const auto [low, high] = ranges.back();
-        ranges.pop_back();
-        if (low >= high) {
-            continue;
-        }
-        const int middle = low + (high - low) / 2;
-        appendRecord(out, middle);
-        ranges.emplace_back(middle + 1, high);  // right after left
-        ranges.emplace_back(low, middle);
-    }
-    return out;
 }
 
 std::vector<std::string> tempFiles(const fs::path& dir) {
@@ -225,7 +195,7 @@ protected:
 };
 
 TEST_F(KillDuringSave, DataFileIsOldOrNewAfterEveryKillAndLoadsAgain) {
-    const std::string oldBook = makeOldBook();
+    const std::string oldBook = testing_support::balancedBook(kEntries);
 
     // One uninterrupted run on a copy gives the new file and the timing.
     const fs::path referenceDir = root_ / "reference";

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "balanced_book.h"
 #include "dialogue.h"
 #include "durability.h"
 #include "forgetful_fs.h"
@@ -42,36 +43,6 @@ constexpr std::size_t kShownFailures = 12;
 
 const Entry kAdded = person("Zed", "Zz");
 
-std::string recordOf(int index) {
-    static const char* const kStatus[] = {"Friend", "Family", "Business"};
-    char text[256];
-    const int length =
-        std::snprintf(text, sizeof text,
-                      "F%06d L%06d\n%d %d %d\n%d Main Street\nCity%d\nST\n%05d\n555-%04d\n%s\n",
-                      index, index, index % 12 + 1, index % 28 + 1, 1940 + index % 60, index,
-                      index % 1000, index % 100000, index % 10000, kStatus[index % 3]);
-    return {text, static_cast<std::size_t>(length)};
-}
-
-// A book of `entries` records in the order the program saves them: the
-// pre-order of the balanced tree over their keys, so that a session that
-// loads and saves it gives it back byte for byte.
-std::string makeBook(int entries) {
-    std::string book;
-    std::vector<std::pair<int, int>> ranges{{0, entries}};  // half-open
-    while (!ranges.empty()) {
-        const auto [low, high] = ranges.back();
-        ranges.pop_back();
-        if (low < high) {
-            const int middle = low + (high - low) / 2;
-            book += recordOf(middle);
-            ranges.emplace_back(middle + 1, high);
-            ranges.emplace_back(low, middle);
-        }
-    }
-    return book;
-}
-
 // The session cut short: entry 0 (a leaf of the tree) is deleted, and the
 // added entry, after every other key, becomes a leaf at the end of the
 // pre-order.
@@ -80,7 +51,7 @@ const std::string kSessionOutput =
     kLoaded + menu() + kAddPrompts + menu() + kLastNamePrompt + kFirstNamePrompt + menu() + kSaved;
 
 std::string newBookOf(std::string book) {
-    const std::string deleted = recordOf(0);
+    const std::string deleted = testing_support::recordOf(0);
     book.erase(book.find(deleted), deleted.size());
     return book + record(kAdded);
 }
@@ -154,7 +125,7 @@ Journal PowerLoss::recordSession(const std::string& oldBook, std::uint64_t& inod
 }
 
 void PowerLoss::cutEverywhere(int entries, const std::string& label) {
-    const std::string oldBook = makeBook(entries);
+    const std::string oldBook = testing_support::balancedBook(entries);
     const std::string newBook = newBookOf(oldBook);
     std::uint64_t inode = 0;
     const Journal journal = recordSession(oldBook, inode);

@@ -76,17 +76,7 @@ std::vector<Read> lineReaderReads(std::string_view text, std::size_t count) {
     return reads;
 }
 
-// `text` with every line feed as CR LF.
-std::string withCrLf(std::string_view text) {
-    std::string bytes;
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
-        }
-        bytes += c;
-    }
-    return bytes;
-}
+using testing_support::withCrLf;
 
 TEST(LineReader, SplitsAsGetlineDoesWithEitherLineEnd) {
     const std::string inputs[] = {
