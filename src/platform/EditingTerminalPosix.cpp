@@ -19,6 +19,10 @@ volatile std::sig_atomic_t haveBeforeEditing = 0;
 termios whileEditing{};
 bool haveWhileEditing = false;
 std::FILE* editorStream = nullptr;
+// Ctrl-Z and quit are taken over only when not ignored, as a shell without
+// job control starts a program with them.
+bool stopTaken = false;
+bool quitTaken = false;
 
 volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t continueNoted = 0;
@@ -80,15 +84,27 @@ EditedQuestion::EditedQuestion() {
     haveBeforeEditing = ::tcgetattr(STDIN_FILENO, &beforeEditing) == 0 ? 1 : 0;
     haveWhileEditing = false;
     sigprocmask(SIG_BLOCK, &kTerminalSignals, nullptr);
-    setHandler(SIGTSTP, noteStop);
+    stopTaken = !isIgnored(SIGTSTP);
+    quitTaken = !isIgnored(SIGQUIT);
+    if (stopTaken) {
+        setHandler(SIGTSTP, noteStop);
+    }
+    if (quitTaken) {
+        setHandler(SIGQUIT, quitWithTerminalModes, SA_RESETHAND | SA_NODEFER);
+    }
     setHandler(SIGCONT, noteContinue);
     setHandler(SIGWINCH, noteResize);
-    setHandler(SIGQUIT, quitWithTerminalModes, SA_RESETHAND | SA_NODEFER);
 }
 
 EditedQuestion::~EditedQuestion() {
-    for (const int each : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT}) {
+    for (const int each : {SIGCONT, SIGWINCH}) {
         setHandler(each, SIG_DFL);
+    }
+    if (stopTaken) {
+        setHandler(SIGTSTP, SIG_DFL);
+    }
+    if (quitTaken) {
+        setHandler(SIGQUIT, SIG_DFL);
     }
     clearNotes();
     // A Ctrl-Z still pending takes its default action now, in the terminal's own modes.

@@ -57,6 +57,11 @@ void catchInterrupts(std::string_view words, bool cancelsQuestions) {
     std::memcpy(lastWords, words.data(), size);
     std::memcpy(lastWords + size, kLineEnd.data(), kLineEnd.size());
     lastWordsSize = size + kLineEnd.size();
+    // Started with interrupts ignored (a background job of a shell without
+    // job control), the program ignores them too, as its starter meant.
+    if (isIgnored(SIGINT)) {
+        return;
+    }
     interruptsCancelQuestions = cancelsQuestions;
     setHandler(SIGINT, onInterrupt);
 }

@@ -77,6 +77,12 @@ inline void setHandler(int signal, void (*handler)(int), int flags = 0) {
     sigaction(signal, &action, nullptr);
 }
 
+// Whether `signal` is ignored, as the process may have been started with it.
+inline bool isIgnored(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // Takes one of `signals` if pending, without waiting.
 inline bool takePending(const sigset_t& signals) {
     const timespec noWait{0, 0};

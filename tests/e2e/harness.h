@@ -65,6 +65,9 @@ struct RunOptions {
     StandardOutput output = StandardOutput::kFile;
     // "NAME=value" settings added to the child's environment.
     std::vector<std::string> environment;
+    // The child starts with SIGINT ignored, as a shell starts a background
+    // job when it has no job control.
+    bool interruptIgnored = false;
 };
 
 // Everything one run of the program gave. out, err and data are the text

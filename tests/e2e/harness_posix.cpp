@@ -63,6 +63,7 @@ struct ChildSetup {
     std::optional<uid_t> user;
     StandardOutput output = StandardOutput::kFile;
     std::vector<std::string> environment;
+    bool interruptIgnored = false;
 };
 
 // The child's side of a run: never returns.
@@ -101,6 +102,7 @@ struct ChildSetup {
     ::umask(setup.umask);
     std::signal(SIGXFSZ, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGINT, setup.interruptIgnored ? SIG_IGN : SIG_DFL);
     for (const std::string& variable : setup.environment) {
         const std::size_t equals = variable.find('=');
         ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
@@ -336,7 +338,7 @@ namespace {
 // True when `options` ask for more than the spawner can set up.
 bool needsDirectStart(const RunOptions& options) {
     return options.addressSpaceLimit || options.user || options.output != StandardOutput::kFile ||
-           !options.environment.empty();
+           !options.environment.empty() || options.interruptIgnored;
 }
 
 ChildSetup setupFor(const std::string& work, const std::string& in, const std::string& out,
@@ -356,6 +358,7 @@ ChildSetup setupFor(const std::string& work, const std::string& in, const std::s
     setup.user = options.user;
     setup.output = options.output;
     setup.environment = options.environment;
+    setup.interruptIgnored = options.interruptIgnored;
     return setup;
 }
 

@@ -301,6 +301,23 @@ TEST(Signalled, AnInterruptEndsAtOnceWithoutSavingAndSaysSo) {
     }
 }
 
+// A program started with interrupts ignored, as a shell without job
+// control starts a background job, keeps ignoring them.
+TEST(Signalled, AnInterruptIgnoredFromTheStartStaysIgnored) {
+    Sandbox sandbox;
+    sandbox.writeData(record(kAnn));
+    RunOptions options;
+    options.interruptIgnored = true;
+    const std::unique_ptr<Running> program = sandbox.start(add(kBob), options);
+    ASSERT_TRUE(program->awaitOutput(kAfterBob));
+    program->signal(SIGINT);  // discarded at once: an ignored signal is never pending
+    program->type("1\n");
+    const RunResult run = program->finish();
+    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.out, kAfterBob + blocks({kAnn, kBob}) + menu() + kSaved);
+    EXPECT_EQ(run.data, records({kAnn, kBob}));
+}
+
 // Once the save has begun, an interrupt has nothing left to stop.
 TEST(Signalled, AnInterruptDuringTheSaveLetsItFinish) {
     const std::string book = numberedBook(100000);
