@@ -17,11 +17,9 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
+    // kTerminalChanged cannot come: only an edited question catches those signals.
     std::size_t got = 0;
-    Status read;
-    do {
-        read = readStandardInput(space_.get(), kChunkSize, got);
-    } while (read.kind() == Status::Kind::kTerminalChanged);
+    const Status read = readStandardInput(space_.get(), kChunkSize, got);
     if (read.kind() == Status::Kind::kTerminated) {
         throw InputEnded();
     }
