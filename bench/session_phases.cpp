@@ -6,11 +6,14 @@
 // go to /dev/null, as in the scale measurement. DATAFILE is copied into a
 // temporary directory first, so the save never touches it.
 //
-// Prints one line per phase: name, wall seconds, share of the total. After
+// Prints one line per phase: name, wall seconds, share of the total, and of
+// the wall time the seconds spent in the kernel and the page faults taken
+// (getrusage): what fresh memory costs, apart from the work. After
 // the total, a separate timing of EntryTree::writeRecords over the book
 // into a discarding stream shows how much of the save is the walk and the
 // record formatting rather than the file, fsync and rename.
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,6 +61,33 @@ double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+// A moment of the session: the clock, and the kernel's counts so far.
+struct Mark {
+    Clock::time_point wall;
+    double system;
+    long faults;
+};
+
+Mark mark() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return {Clock::now(),
+            static_cast<double>(usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_stime.tv_usec) / 1e6,
+            usage.ru_minflt + usage.ru_majflt};
+}
+
+struct Phase {
+    const char* name;
+    double wall;
+    double system;
+    long faults;
+};
+
+Phase phase(const char* name, const Mark& from, const Mark& to) {
+    return {name, seconds(from.wall, to.wall), to.system - from.system, to.faults - from.faults};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,24 +112,24 @@ int main(int argc, char** argv) {
 
     std::ofstream listing("/dev/null", std::ios::binary);
     std::istringstream noInput;
-    std::vector<std::pair<const char*, double>> phases;
+    std::vector<Phase> phases;
     bool saved = false;
     double writeOnly = 0;
     {
         auto book = std::make_unique<Book>(noInput, listing, data.string());
-        auto t0 = Clock::now();
+        const Mark m0 = mark();
         book->load();
-        auto t1 = Clock::now();
-        phases.emplace_back("load", seconds(t0, t1));
+        const Mark m1 = mark();
+        phases.push_back(phase("load", m0, m1));
         book->printDepthFirst(listing);
-        auto t2 = Clock::now();
-        phases.emplace_back("1 depth-first listing", seconds(t1, t2));
+        const Mark m2 = mark();
+        phases.push_back(phase("1 depth-first listing", m1, m2));
         book->printBreadthFirst(listing);
-        auto t3 = Clock::now();
-        phases.emplace_back("2 breadth-first listing", seconds(t2, t3));
+        const Mark m3 = mark();
+        phases.push_back(phase("2 breadth-first listing", m2, m3));
         saved = book->save();
-        auto t4 = Clock::now();
-        phases.emplace_back("8 save", seconds(t3, t4));
+        const Mark m4 = mark();
+        phases.push_back(phase("8 save", m3, m4));
         {
             NullBuf sink;
             std::ostream out(&sink);
@@ -108,24 +138,29 @@ int main(int argc, char** argv) {
             auto w1 = Clock::now();
             writeOnly = seconds(w0, w1);
         }
-        auto t5 = Clock::now();
+        const Mark m5 = mark();
         book.reset();
-        auto t6 = Clock::now();
-        phases.emplace_back("freeing the book", seconds(t5, t6));
+        const Mark m6 = mark();
+        phases.push_back(phase("freeing the book", m5, m6));
     }
     fs::remove_all(dir, error);
     if (!saved) {
         std::fputs("session_phases: the save failed\n", stderr);
         return EXIT_FAILURE;
     }
-    double total = 0;
-    for (const auto& phase : phases) {
-        total += phase.second;
+    Phase total{"total", 0, 0, 0};
+    for (const Phase& each : phases) {
+        total.wall += each.wall;
+        total.system += each.system;
+        total.faults += each.faults;
     }
-    for (const auto& [name, time] : phases) {
-        std::printf("  %-32s %8.3f s %6.1f%%\n", name, time, 100.0 * time / total);
+    std::printf("  %-26s %8s %7s %10s %12s\n", "phase", "wall", "share", "in kernel",
+                "page faults");
+    phases.push_back(total);
+    for (const Phase& each : phases) {
+        std::printf("  %-26s %6.3f s %6.1f%% %8.3f s %12ld\n", each.name, each.wall,
+                    100.0 * each.wall / total.wall, each.system, each.faults);
     }
-    std::printf("  %-32s %8.3f s\n", "total", total);
     std::printf("  (writeRecords alone, to a discarding stream, not in the total: %.3f s)\n",
                 writeOnly);
     return EXIT_SUCCESS;
