@@ -16,6 +16,7 @@ AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPa
       out_(out),
       dataPath_(std::move(dataPath)),
       file_(dataPath_),
+      atTerminal_(setup.lines != nullptr),
       visibleControls_(setup.visibleControls),
       visibleBuf_(*out.rdbuf()),
       visibleOut_(&visibleBuf_) {}
@@ -25,6 +26,11 @@ int AddressBook::run() {
         return EXIT_FAILURE;
     }
     writeLine(out_, "Address book loaded.");
+    if (const Status saveable = file_.checkSaveable(); !saveable.ok()) {
+        std::cerr << "Warning: " + dataPath_ + " cannot be saved: " + saveable.reason() +
+                         "; changes made now would be lost until that is mended"
+                  << std::endl;
+    }
     for (;;) {
         const SessionEnd end = serve();
         if (end == SessionEnd::kInterrupted) {
@@ -32,11 +38,13 @@ int AddressBook::run() {
             std::cerr << interruptedLine() << std::endl;
             return kInterruptedExitStatus;
         }
-        if (save()) {
+        // Nothing added or deleted: the file, whatever it holds now, is the book.
+        const Saved saved = changed_ ? saveAtEnd(end == SessionEnd::kLeave) : Saved::kYes;
+        if (saved == Saved::kYes) {
             writeLine(out_, "Address book saved.");
             return end == SessionEnd::kOutOfMemory ? EXIT_FAILURE : EXIT_SUCCESS;
         }
-        if (end != SessionEnd::kLeave) {
+        if (saved == Saved::kNotConfirmed || end != SessionEnd::kLeave) {
             return EXIT_FAILURE;  // nobody is left to choose 8 again
         }
     }
@@ -54,15 +62,48 @@ bool AddressBook::load() {
     return loaded.ok();
 }
 
-bool AddressBook::save() {
+bool AddressBook::save() { return saveAtEnd(/*leaving=*/true) == Saved::kYes; }
+
+AddressBook::Saved AddressBook::saveAtEnd(bool leaving) {
     InterruptsHeld held;
-    const Status saved = file_.save(*this);
-    if (!saved.ok()) {
-        reportFailure("save", saved);
-        return false;
+    const Status saved = file_.save(*this, /*acceptSeenChange=*/leaving);
+    const std::string unconfirmed = ", but the system could not confirm that it is on disk: ";
+    if (saved.ok()) {
+        held.forget();
+        return Saved::kYes;
     }
-    held.forget();
-    return true;
+    if (saved.kind() == Status::Kind::kUnconfirmed) {
+        // Renamed into place already: saying "not saved" now would be false.
+        held.forget();
+        std::cerr << "Error: " + dataPath_ + " holds the new book" + unconfirmed + saved.reason()
+                  << std::endl;
+        return Saved::kNotConfirmed;
+    }
+    if (saved.kind() != Status::Kind::kChanged) {
+        reportFailure("save", saved);
+        return Saved::kNo;
+    }
+    const std::string changed =
+        "Error: " + dataPath_ + " was changed by another program since it was loaded; ";
+    if (leaving) {
+        std::cerr << changed + "choose 8 again to replace it" << std::endl;
+        return Saved::kNo;
+    }
+    // Nobody to ask: the other program's file stays, and this book goes beside it.
+    std::string beside;
+    const Status set = file_.saveBeside(*this, beside);
+    if (set.ok()) {
+        held.forget();
+        std::cerr << changed + "this session's book is in " + beside << std::endl;
+    } else if (set.kind() == Status::Kind::kUnconfirmed) {
+        held.forget();
+        std::cerr << changed + "this session's book is in " + beside + unconfirmed + set.reason()
+                  << std::endl;
+    } else {
+        std::cerr << changed + "this session's book could not be saved beside it: " + set.reason()
+                  << std::endl;
+    }
+    return Saved::kNo;
 }
 
 void AddressBook::reportFailure(const char* what, const Status& failure) const {
@@ -106,11 +147,6 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
     const Completer statuses = [this](std::string_view prefix) {
         return statusesStartingWith(prefix);
     };
-    const EntryCompleters entryFields{
-        .city = [this](std::string_view prefix) { return citiesStartingWith(prefix); },
-        .state = [this](std::string_view prefix) { return statesStartingWith(prefix); },
-        .status = statuses,
-    };
     switch (option) {
         case 1:
             printDepthFirst(listings());
@@ -128,20 +164,53 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
             printByStatus(input_.readLine("Enter status: ", statuses), listings());
             break;
         case 6:
-            input_.readEntry(scratch, entryFields);
-            insert(scratch);
+            addEntry(scratch);
             break;
-        case 7: {
-            std::string lastName = input_.readLine("Enter last name: ", lastNames);
-            const Completer firstNames = [this, &lastName](std::string_view prefix) {
-                return firstNamesStartingWith(lastName, prefix);
-            };
-            std::string firstName = input_.readLine("Enter first name: ", firstNames);
-            remove(std::move(firstName), std::move(lastName));
+        case 7:
+            deleteEntry(lastNames);
             break;
-        }
         default:
             break;  // not an option: the menu again, without a word
     }
+}
+}  // namespace addressbook
+
+namespace addressbook {
+void AddressBook::addEntry(ExtPersonType& scratch) {
+    const EntryCompleters fields{
+        .city = [this](std::string_view prefix) { return citiesStartingWith(prefix); },
+        .state = [this](std::string_view prefix) { return statesStartingWith(prefix); },
+        .status = [this](std::string_view prefix) { return statusesStartingWith(prefix); },
+    };
+    const auto stored = [this](const ExtPersonType& entry) {
+        return contains(entry.getFirstName(), entry.getLastName());
+    };
+    // A person is spared nine questions; piped answers are all read, so that
+    // a script's later lines still meet the questions they were meant for.
+    const bool asked =
+        atTerminal_ ? input_.readEntry(scratch, fields, stored) : input_.readEntry(scratch, fields);
+    if (!asked || stored(scratch)) {
+        std::cerr << "Error: " + scratch.getFirstName() + " " + scratch.getLastName() +
+                         " is already in the book; delete that entry first (7) to replace it"
+                  << std::endl;
+        return;
+    }
+    insert(scratch);
+    changed_ = true;
+}
+
+void AddressBook::deleteEntry(const Completer& lastNames) {
+    std::string lastName = input_.readLine("Enter last name: ", lastNames);
+    const Completer firstNames = [this, &lastName](std::string_view prefix) {
+        return firstNamesStartingWith(lastName, prefix);
+    };
+    std::string firstName = input_.readLine("Enter first name: ", firstNames);
+    if (!contains(firstName, lastName)) {
+        std::cerr << "Error: No entry for " + firstName + " " + lastName + "; nothing was deleted"
+                  << std::endl;
+        return;
+    }
+    remove(std::move(firstName), std::move(lastName));
+    changed_ = true;
 }
 }  // namespace addressbook

@@ -1,11 +1,22 @@
 // The program's one session: the entry tree (it owns every entry), the
 // console dialogue around it and the data file it is kept in. A load that
 // fails (another session's hold included) is reported on standard error
-// before anything is printed, and nothing is saved. A failed save is
-// reported so too; after option 8 the menu comes back so the cause can be
-// mended, at the end of the input the session fails. Out of memory ends the
-// dialogue as the end of the input does, with "Error: Out of memory". Ctrl-C
-// drops the option being answered; at "Option: " it ends the session unsaved.
+// before anything is printed, and nothing is saved; a book that could not be
+// saved is warned of right after the load. Every line the dialogue adds to
+// its fixed text goes to standard error: an add of a name the book holds is
+// refused (at a terminal right after the names), a delete that found nothing
+// said.
+//
+// A session that added or deleted nothing writes nothing at its end. One
+// that did replaces the file, unless another program changed it since the
+// load: then option 8 says so and the next 8 replaces it, while the end of
+// the input (or a hang-up or termination), with nobody to ask, leaves it and
+// puts the session's book in a new file beside it (DataFile::saveBeside) and
+// fails. A failed save is reported; after option 8 the menu comes back so the
+// cause can be mended, at the end of the input the session fails. Out of
+// memory ends the dialogue as the end of the input does, with "Error: Out of
+// memory". Ctrl-C drops the option being answered; at "Option: " it ends the
+// session unsaved.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 
@@ -41,24 +52,32 @@ public:
     // What an interrupt that ends the session says, without a line end.
     std::string interruptedLine() const;
 
-    // DataFile's load and save; false after reporting a failure.
+    // DataFile's load and save, whether or not anything changed; false after
+    // reporting a failure.
     bool load();
     bool save();
 
 private:
     enum class SessionEnd { kLeave, kInputEnded, kOutOfMemory, kInterrupted };
+    enum class Saved { kYes, kNo, kNotConfirmed };
 
     SessionEnd serve();
+    // `leaving` by option 8: a changed file is asked about, not set aside.
+    Saved saveAtEnd(bool leaving);
     // One option other than 8; `scratch` is option 6's entry.
     void serveOption(std::int32_t option, ExtPersonType& scratch);
     std::ostream& listings() { return visibleControls_ ? visibleOut_ : out_; }
     void reportFailure(const char* what, const Status& failure) const;
+    void addEntry(ExtPersonType& scratch);
+    void deleteEntry(const Completer& lastNames);
 
     StreamLineSource streamLines_;  // the answers, unless setup.lines
     ConsoleInput input_;
     std::ostream& out_;
     std::string dataPath_;
     DataFile file_;
+    bool atTerminal_;
+    bool changed_ = false;  // an entry added or deleted since the load
     bool visibleControls_;
     VisibleControlsBuf visibleBuf_;  // in front of out_, for listings()
     std::ostream visibleOut_;

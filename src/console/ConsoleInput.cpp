@@ -68,9 +68,13 @@ std::string ConsoleInput::readName(const std::string& prompt) {
     }
 }
 
-void ConsoleInput::readEntry(ExtPersonType& entry, const EntryCompleters& complete) {
+bool ConsoleInput::readEntry(ExtPersonType& entry, const EntryCompleters& complete,
+                             const std::function<bool(const ExtPersonType&)>& stopAfterNames) {
     entry.setFirstName(readName("Enter first name: "));
     entry.setLastName(readName("Enter last name: "));
+    if (stopAfterNames && stopAfterNames(entry)) {
+        return false;
+    }
     AddressType address;
     readAddress(address, complete);
     entry.setAddress(address);
@@ -79,5 +83,6 @@ void ConsoleInput::readEntry(ExtPersonType& entry, const EntryCompleters& comple
     entry.setBirthDate(date);
     entry.setPhoneNumber(readLine("Enter phone number: "));
     entry.setStatus(readLine("Enter status: ", complete.status));
+    return true;
 }
 }  // namespace addressbook

@@ -7,6 +7,7 @@
 #define ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -40,7 +41,10 @@ public:
     void readDate(DateType& date);
     // Overwrites every field of `entry`. A name must be one word ("Error:
     // Name should be one word."): the data file cannot carry a blank in it.
-    void readEntry(ExtPersonType& entry, const EntryCompleters& complete = {});
+    // When `stopAfterNames` says so once both names are stored, nothing more
+    // is asked and false is returned.
+    bool readEntry(ExtPersonType& entry, const EntryCompleters& complete = {},
+                   const std::function<bool(const ExtPersonType&)>& stopAfterNames = {});
 
 private:
     std::string readName(const std::string& prompt);

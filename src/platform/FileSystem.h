@@ -1,10 +1,8 @@
-// Operations on names in the file system, for replacing the data file whole.
+// Names in the file system: where the book's file is, through its links.
 #ifndef ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 #define ADDRESSBOOK_PLATFORM_FILESYSTEM_H
 
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Status.h"
 
@@ -25,24 +23,6 @@ inline std::string fileNameOf(const std::string& path) {
     const auto slash = path.find_last_of(kPathSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// Renames `from` over `to` (one directory) in one step: `to` never goes missing.
-Status renameFile(const std::string& from, const std::string& to);
-// Removes a file, not a directory; a missing one fails with kNotFound.
-Status removeFile(const std::string& path);
-// Sets `names` to the names in `directory` but "." and "..", in no order.
-Status listDirectory(const std::string& directory, std::vector<std::string>& names);
-// Makes a rename in `directory` survive a crash; succeeds where it cannot be flushed.
-Status syncDirectory(const std::string& directory);
-
-// Fails with "Permission denied" when the file `path` leads to may not be
-// written by this process, or by anyone (permission bits, on Windows the
-// read-only attribute): a book made read-only is kept, even by the superuser.
-Status checkReplaceable(const std::string& path);
-// The permission bits (07777) of the regular file `path` leads to, if any.
-std::optional<unsigned> permissionsOf(const std::string& path);
-// The bits a new file gets: 0666 less the process's file-creation mask.
-unsigned newFilePermissions();
 
 constexpr int kMaxLinkDepth = 40;  // as the system itself allows
 

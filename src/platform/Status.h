@@ -12,8 +12,11 @@ class Status {
 public:
     enum class Kind {
         kOk,
-        kNotFound,  // the file, or a directory on its way, does not exist
-        kInUse,     // another process holds what was asked for
+        kNotFound,     // the file, or a directory on its way, does not exist
+        kInUse,        // another process holds what was asked for
+        kExists,       // a name that was to be new is taken
+        kChanged,      // another program changed the book's file since it was loaded
+        kUnconfirmed,  // done, but the system could not confirm that it is on disk
         kOther,
         // What ends readStandardInput()'s wait without input.
         kEndOfInput,       // the end, or a failed read

@@ -13,11 +13,13 @@
 #include "platform/Status.h"
 
 namespace addressbook {
-// ENOENT is kNotFound, EWOULDBLOCK kInUse, the rest kOther; strerror's text.
+// ENOENT is kNotFound, EWOULDBLOCK kInUse, EEXIST kExists, the rest kOther;
+// strerror's text.
 inline Status errnoStatus(int error) {
     using enum Status::Kind;
     const auto kind = error == ENOENT                           ? kNotFound
                       : error == EWOULDBLOCK || error == EAGAIN ? kInUse
+                      : error == EEXIST                         ? kExists
                                                                 : kOther;
     return {kind, std::strerror(error)};
 }

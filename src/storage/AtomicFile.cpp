@@ -5,27 +5,34 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FileSystem.h"
-
 namespace addressbook {
 namespace {
 
-constexpr std::string_view kTemporaryInfix = ".tmp-";
-constexpr std::size_t kUniqueLength = 6;  // the characters NewFile::create() adds
+constexpr std::string_view kTemporaryInfix = ".addressbook-";
+constexpr std::size_t kUniqueLength = 6;  // the characters BookDirectory::createFile() adds
+// Names tried beside the target before giving up: far more than a person makes.
+constexpr int kBesideAttempts = 1000;
 
 bool isUniqueCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+std::string temporaryPrefix(std::string_view targetName) {
+    std::string prefix = ".";
+    return prefix.append(targetName).append(kTemporaryInfix);
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPath)) {}
+AtomicFile::AtomicFile(const BookDirectory& directory, std::string targetName)
+    : directory_(directory), targetName_(std::move(targetName)) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
 Status AtomicFile::open() {
-    const std::string prefix = targetPath_ + std::string(kTemporaryInfix);
-    if (const Status created = file_.create(prefix, tempPath_); !created.ok()) {
+    if (const Status created =
+            directory_.createFile(temporaryPrefix(targetName_), file_, tempName_);
+        !created.ok()) {
         return fail("create a temporary file", created);
     }
     buffer_ = std::make_unique<OutputBuffer>(
@@ -37,7 +44,7 @@ Status AtomicFile::open() {
 
 std::ostream& AtomicFile::stream() { return *stream_; }
 
-Status AtomicFile::commit() {
+Status AtomicFile::finish() {
     if (!file_.isOpen()) {
         return Status(Status::Kind::kOther, "the file is not open");
     }
@@ -48,9 +55,8 @@ Status AtomicFile::commit() {
         // A writer failed without a failed write (a record's formatting threw).
         return fail("write", Status(Status::Kind::kOther, "the records were not all written"));
     }
-    const unsigned mode = permissionsOf(targetPath_).value_or(newFilePermissions());
-    if (const Status set = file_.setPermissions(mode); !set.ok()) {
-        return fail("set permissions", set);
+    if (const Status kept = directory_.keepAttributes(targetName_, file_); !kept.ok()) {
+        return fail("set permissions", kept);
     }
     if (const Status synced = file_.syncToDisk(); !synced.ok()) {
         return fail("flush to disk", synced);
@@ -58,36 +64,65 @@ Status AtomicFile::commit() {
     if (const Status closed = file_.close(); !closed.ok()) {
         return fail("close", closed);
     }
-    if (const Status renamed = renameFile(tempPath_, targetPath_); !renamed.ok()) {
-        return fail("rename", renamed);
-    }
-    tempPath_.clear();
+    return {};
+}
+
+Status AtomicFile::syncDirectory() {
     // The rename is durable only once the directory is on disk too.
-    if (const Status synced = syncDirectory(directoryOf(targetPath_)); !synced.ok()) {
-        return fail("flush the directory", synced);
+    if (const Status synced = directory_.sync(); !synced.ok()) {
+        return Status(Status::Kind::kUnconfirmed, synced.reason());
     }
     return {};
 }
 
+Status AtomicFile::commit() {
+    if (Status finished = finish(); !finished.ok()) {
+        return finished;
+    }
+    if (const Status renamed = directory_.replace(tempName_, targetName_); !renamed.ok()) {
+        return fail("rename", renamed);
+    }
+    tempName_.clear();
+    return syncDirectory();
+}
+
+Status AtomicFile::commitBeside(std::string& name) {
+    if (Status finished = finish(); !finished.ok()) {
+        return finished;
+    }
+    for (int attempt = 1; attempt <= kBesideAttempts; ++attempt) {
+        std::string candidate = name;
+        if (attempt > 1) {
+            candidate.append("-").append(std::to_string(attempt));
+        }
+        const Status renamed = directory_.rename(tempName_, candidate);
+        if (renamed.ok()) {
+            tempName_.clear();
+            name = std::move(candidate);
+            return syncDirectory();
+        }
+        if (renamed.kind() != Status::Kind::kExists) {
+            return fail("rename", renamed);
+        }
+    }
+    return fail("rename", Status(Status::Kind::kExists, "every name is taken"));
+}
+
 bool AtomicFile::isTemporaryName(std::string_view name, std::string_view targetName) {
-    const std::size_t unique = targetName.size() + kTemporaryInfix.size();
-    return name.size() == unique + kUniqueLength && name.starts_with(targetName) &&
-           name.substr(targetName.size()).starts_with(kTemporaryInfix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(unique), name.end(),
+    const std::string prefix = temporaryPrefix(targetName);
+    return name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                        isUniqueCharacter);
 }
 
-void AtomicFile::removeLeftovers(const std::string& targetPath) {
-    const std::string directory = directoryOf(targetPath);
-    const std::string targetName = fileNameOf(targetPath);
+void AtomicFile::removeLeftovers(const BookDirectory& directory, const std::string& targetName) {
     std::vector<std::string> names;
-    if (!listDirectory(directory, names).ok()) {
+    if (!directory.list(names).ok()) {
         return;
     }
     for (const std::string& name : names) {
-        if (isTemporaryName(name, targetName)) {
-            std::string path = directory;
-            (void)removeFile(path.append("/").append(name));
+        if (isTemporaryName(name, targetName) && directory.isOwnRegularFile(name)) {
+            (void)directory.remove(name);
         }
     }
 }
@@ -109,11 +144,11 @@ void AtomicFile::discard() noexcept {
     } catch (...) {
     }
     try {
-        if (!tempPath_.empty()) {
-            (void)removeFile(tempPath_);
+        if (!tempName_.empty()) {
+            (void)directory_.remove(tempName_);
         }
     } catch (...) {
     }
-    tempPath_.clear();
+    tempName_.clear();
 }
 }  // namespace addressbook

@@ -1,6 +1,8 @@
 #include "storage/DataFile.h"
 
+#include <ctime>
 #include <new>
+#include <utility>
 
 #include "platform/FileSystem.h"
 #include "storage/AtomicFile.h"
@@ -12,12 +14,7 @@ namespace {
 
 const Status kOutOfMemory(Status::Kind::kOther, "Out of memory");
 
-Status readRecords(const std::string& path, EntryTree& tree) {
-    ReadableFile file;
-    if (Status opened = file.open(path); !opened.ok()) {
-        // No book yet: an empty one.
-        return opened.kind() == Status::Kind::kNotFound ? Status() : opened;
-    }
+Status readRecords(ReadableFile& file, EntryTree& tree) {
     try {
         DataFileBytes bytes;
         if (Status read = bytes.read(file); !read.ok()) {
@@ -34,56 +31,123 @@ Status readRecords(const std::string& path, EntryTree& tree) {
     return {};
 }
 
+// Writes the tree's records through `file` and commits it with `commit`.
+template <typename Commit>
+Status writeTree(AtomicFile& file, const EntryTree& tree, Commit commit) {
+    try {
+        if (Status opened = file.open(); !opened.ok()) {
+            return opened;
+        }
+        tree.writeRecords(file.stream());
+        return commit();
+    } catch (const std::bad_alloc&) {
+        // The AtomicFile discards its temporary file when it goes.
+        return kOutOfMemory;
+    }
+}
+
+std::string localTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    char text[32] = "";
+    if (const std::tm* local = std::localtime(&now)) {
+        (void)std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", local);
+    }
+    return text;
+}
+
 }  // namespace
 
-Status DataFile::hold() {
-    if (hold_.held()) {
+DataFile::DataFile(std::string path) : path_(std::move(path)) {}
+
+Status DataFile::openDirectory() {
+    if (directory_.isOpen()) {
         return {};
     }
-    if (Status resolved = resolveLinks(path_, target_); !resolved.ok()) {
+    std::string target;
+    if (Status resolved = resolveLinks(path_, target); !resolved.ok()) {
         return resolved;
     }
+    directoryPath_ = directoryOf(target);
+    name_ = fileNameOf(target);
     // The final target's directory, where the save renames: a link and its target meet there.
-    Status held = hold_.acquire(directoryOf(target_));
-    if (held.ok() || held.kind() == Status::Kind::kInUse) {
-        return held;
+    Status opened = directory_.open(directoryPath_);
+    if (opened.ok() || opened.kind() == Status::Kind::kInUse) {
+        return opened;
     }
-    return Status(held.kind(), "cannot hold its directory: " + held.reason());
+    return Status(opened.kind(), "cannot hold its directory: " + opened.reason());
 }
 
 Status DataFile::load(EntryTree& tree) {
-    Status loaded = hold();
+    if (Status opened = openDirectory(); !opened.ok()) {
+        return opened;
+    }
+    ReadableFile file;
+    Status loaded = file.open(path_);
+    if (loaded.kind() == Status::Kind::kNotFound) {
+        return {};  // no book yet: an empty one, and a file made since is a change
+    }
     if (loaded.ok()) {
-        loaded = readRecords(target_, tree);
+        loaded = directory_.stamp(name_, loaded_);
+    }
+    if (loaded.ok() && !loaded_.sameFileAs(file.stamp())) {
+        loaded = Status(Status::Kind::kOther, "it was replaced while being opened");
+    }
+    if (loaded.ok()) {
+        loaded = readRecords(file, tree);
     }
     if (!loaded.ok()) {
-        hold_.release();
+        directory_.close();
     }
     return loaded;
 }
 
-Status DataFile::save(const EntryTree& tree) {
-    if (Status held = hold(); !held.ok()) {
-        return held;
+Status DataFile::checkSaveable() const {
+    return directory_.isOpen() ? directory_.checkReplaceable(name_) : Status();
+}
+
+Status DataFile::save(const EntryTree& tree, bool acceptSeenChange) {
+    const bool loaded = directory_.isOpen();
+    if (Status opened = openDirectory(); !opened.ok()) {
+        return opened;
     }
-    if (Status replaceable = checkReplaceable(target_); !replaceable.ok()) {
+    FileStamp now;
+    if (Status stamped = directory_.stamp(name_, now); !stamped.ok()) {
+        return stamped;
+    }
+    if (!loaded) {
+        loaded_ = now;  // never loaded: nothing to compare with
+    }
+    if (now != loaded_ && !(acceptSeenChange && seenChange_ && now == seen_)) {
+        seen_ = now;
+        seenChange_ = true;
+        return Status(Status::Kind::kChanged, "changed by another program since it was loaded");
+    }
+    if (Status replaceable = directory_.checkReplaceable(name_); !replaceable.ok()) {
         return replaceable;
     }
-    AtomicFile::removeLeftovers(target_);
-    Status saved;
-    try {
-        AtomicFile file(target_);
-        saved = file.open();
-        if (saved.ok()) {
-            tree.writeRecords(file.stream());
-            saved = file.commit();
-        }
-    } catch (const std::bad_alloc&) {
-        // The AtomicFile is gone by now, and its temporary file with it.
-        saved = kOutOfMemory;
+    AtomicFile::removeLeftovers(directory_, name_);
+    AtomicFile file(directory_, name_);
+    const Status saved = writeTree(file, tree, [&file] { return file.commit(); });
+    if (saved.ok() || saved.kind() == Status::Kind::kUnconfirmed) {
+        directory_.close();
     }
-    if (saved.ok()) {
-        hold_.release();
+    return saved;
+}
+
+Status DataFile::saveBeside(const EntryTree& tree, std::string& path) {
+    if (Status opened = openDirectory(); !opened.ok()) {
+        return opened;
+    }
+    AtomicFile::removeLeftovers(directory_, name_);
+    std::string name;
+    AtomicFile file(directory_, name_);
+    const Status saved = writeTree(file, tree, [&] {
+        name = name_ + ".unsaved-" + localTimeStamp();
+        return file.commitBeside(name);
+    });
+    path = directoryPath_ == "." ? name : directoryPath_ + "/" + name;
+    if (saved.ok() || saved.kind() == Status::Kind::kUnconfirmed) {
+        directory_.close();
     }
     return saved;
 }

@@ -1,18 +1,22 @@
-// The book's data file: load it into the entry tree, save the tree over
-// it. Links (chains too) are followed, so the save replaces the final target
-// and a link stays a link; a missing file or a dangling link is an empty
-// book. From the load until a save succeeds the session holds the book
-// (BookHold on the target's directory); another session's hold fails the
-// load with kInUse. A load fails rather than take a shorter or other book
-// than the file holds (DataFileBytes, DataFileRecords): the save would
-// destroy the rest. A save refuses a target checkReplaceable() rejects,
-// clears leftovers of killed saves and replaces the file whole (AtomicFile).
-// Out of memory fails either with "Out of memory".
+// The book's data file: load it into the entry tree, save the tree over it.
+// Links (chains too) are followed to the final target; the load opens the
+// book through the system, so a link it refuses to follow is refused. From
+// the load to the end of the session the target's directory is held
+// (BookDirectory): another session's hold fails the load with kInUse, and
+// every later step happens in that directory, wherever it is moved. A load
+// fails rather than take a shorter or other book than the file holds
+// (DataFileBytes, DataFileRecords): the save would destroy the rest.
+//
+// The load notes the target's FileStamp. A save compares: when another
+// program changed, created or deleted the file since, the save fails with
+// kChanged and writes nothing, unless the caller accepts the change it was
+// last told of. A save clears the leftovers of killed saves and replaces the
+// file whole, keeping what it carried (AtomicFile). Out of memory fails
+// either with "Out of memory".
 #ifndef ADDRESSBOOK_STORAGE_DATAFILE_H
 #define ADDRESSBOOK_STORAGE_DATAFILE_H
 
 #include <string>
-#include <utility>
 
 #include "platform/Files.h"
 #include "platform/Status.h"
@@ -21,21 +25,37 @@
 namespace addressbook {
 class DataFile {
 public:
-    explicit DataFile(std::string path) : path_(std::move(path)) {}
+    explicit DataFile(std::string path);
 
     // Builds the tree that inserting the records in file order builds. On
     // failure `tree` may hold some records and must not be saved.
     Status load(EntryTree& tree);
 
-    Status save(const EntryTree& tree);
+    // Why a save would be refused for lack of permission, noted before any
+    // change is made; success when none is known.
+    Status checkSaveable() const;
+
+    // Replaces the file with the tree's records. With `acceptSeenChange`, a
+    // file that is as the last kChanged found it is replaced too.
+    Status save(const EntryTree& tree, bool acceptSeenChange);
+
+    // Writes the tree's records to a new file beside the target, named
+    // "<target>.unsaved-YYYYMMDD-HHMMSS" (local time; "-2" and so on added
+    // when taken), and sets `path` to it as seen from the working directory at
+    // the load. The target stays as it is.
+    Status saveBeside(const EntryTree& tree, std::string& path);
 
 private:
-    // Follows the links and takes the hold, unless held already.
-    Status hold();
+    // Follows the links and opens the target's directory, unless open.
+    Status openDirectory();
 
     std::string path_;
-    std::string target_;
-    BookHold hold_;
+    std::string directoryPath_;  // of the final target, as the load found it
+    std::string name_;           // the final target's name in it
+    BookDirectory directory_;
+    FileStamp loaded_;  // the target at the load
+    FileStamp seen_;    // the target when a save last failed with kChanged
+    bool seenChange_ = false;
 };
 }  // namespace addressbook
 

@@ -12,7 +12,7 @@ constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 Status DataFileBytes::read(ReadableFile& file) {
     // Room for the file as opened and one byte more, for the read that
     // finds the end: an unchanged book is read without a copy.
-    const std::uint64_t expected = file.sizeWhenOpened();
+    const std::uint64_t expected = file.stamp().size;
     std::size_t next = kFirstCapacity;
     if (expected < std::numeric_limits<std::size_t>::max()) {
         next = std::max(next, static_cast<std::size_t>(expected) + 1);

@@ -88,6 +88,19 @@ TreeNode* EntryTree::insert(TreeNode* node, ExtPersonType entry) {
     return node;
 }
 
+bool EntryTree::contains(const std::string& firstName, const std::string& lastName) const {
+    const std::string key = lastName + ' ' + firstName;
+    const TreeNode* node = root;
+    while (node != nullptr) {
+        const int order = node->entry.compareNameKey(key);
+        if (order == 0) {
+            return true;
+        }
+        node = order > 0 ? node->left : node->right;
+    }
+    return false;
+}
+
 TreeNode* EntryTree::remove(TreeNode* node, std::string key) {
     TreeNode** link = &node;
     while (*link != nullptr) {

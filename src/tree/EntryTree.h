@@ -28,6 +28,9 @@ public:
         root = remove(root, std::move(lastName.append(1, ' ').append(firstName)));
     }
 
+    // Whether an entry of that name is stored.
+    bool contains(const std::string& firstName, const std::string& lastName) const;
+
     // In key order; level by level, each left to right; in key order those
     // whose last name, birth month or status equals the argument exactly.
     void printDepthFirst(std::ostream& out = std::cout) const { printDepthFirst(root, out); }

@@ -88,26 +88,26 @@ TEST(ResolveLinks, ABareNameStaysInTheWorkingDirectory) {
     EXPECT_EQ(target, "no-such-file-here.txt");
 }
 
-TEST(BookHold, OneHolderAtATimeUntilItLetsGo) {
+TEST(BookDirectory, OneHolderAtATimeUntilItLetsGo) {
     TempDir dir;
-    BookHold first;
-    ASSERT_TRUE(first.acquire(dir.path().string()).ok());
+    BookDirectory first;
+    ASSERT_TRUE(first.open(dir.path().string()).ok());
     {
-        BookHold second;
-        const Status refused = second.acquire(dir.path().string());
+        BookDirectory second;
+        const Status refused = second.open(dir.path().string());
         EXPECT_EQ(refused.kind(), Status::Kind::kInUse);
-        EXPECT_FALSE(second.held());
+        EXPECT_FALSE(second.isOpen());
     }
-    first.release();
-    BookHold third;
-    EXPECT_TRUE(third.acquire(dir.path().string()).ok());
+    first.close();
+    BookDirectory third;
+    EXPECT_TRUE(third.open(dir.path().string()).ok());
 }
 
-TEST(BookHold, AMissingDirectoryIsNoHold) {
-    BookHold hold;
-    const Status failed = hold.acquire("/no/such/directory");
+TEST(BookDirectory, AMissingDirectoryIsNoHold) {
+    BookDirectory hold;
+    const Status failed = hold.open("/no/such/directory");
     EXPECT_EQ(failed.kind(), Status::Kind::kNotFound);
-    EXPECT_FALSE(hold.held());
+    EXPECT_FALSE(hold.isOpen());
 }
 
 // What a sink was given, call by call; it fails from call `failFrom` on.
