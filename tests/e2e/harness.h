@@ -37,6 +37,7 @@ using testing_support::platformText;
 #ifdef _WIN32
 // Windows has no user ids to switch to; RunOptions::user stays unset there.
 using uid_t = unsigned int;
+using gid_t = unsigned int;
 #endif
 
 // Where the child's standard output goes.
@@ -62,6 +63,8 @@ struct RunOptions {
     // Run as this user id, and group id of the same number, with no other
     // groups (the test must run as root). The sandbox is opened to it.
     std::optional<uid_t> user;
+    // With `user`, the supplementary groups it is given.
+    std::vector<gid_t> groups;
     StandardOutput output = StandardOutput::kFile;
     // "NAME=value" settings added to the child's environment.
     std::vector<std::string> environment;

@@ -61,6 +61,7 @@ struct ChildSetup {
     std::optional<std::uint64_t> fileSizeLimit;
     std::optional<std::uint64_t> addressSpaceLimit;
     std::optional<uid_t> user;
+    std::vector<gid_t> groups;
     StandardOutput output = StandardOutput::kFile;
     std::vector<std::string> environment;
     bool interruptIgnored = false;
@@ -115,8 +116,8 @@ struct ChildSetup {
         }
     }
     if (setup.user) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(*setup.user) != 0 ||
-            ::setuid(*setup.user) != 0) {
+        if (::setgroups(setup.groups.size(), setup.groups.data()) != 0 ||
+            ::setgid(*setup.user) != 0 || ::setuid(*setup.user) != 0) {
             ::_exit(126);
         }
     }
@@ -356,6 +357,7 @@ ChildSetup setupFor(const std::string& work, const std::string& in, const std::s
         setup.addressSpaceLimit = *options.addressSpaceLimit;
     }
     setup.user = options.user;
+    setup.groups = options.groups;
     setup.output = options.output;
     setup.environment = options.environment;
     setup.interruptIgnored = options.interruptIgnored;
