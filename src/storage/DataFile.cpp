@@ -127,7 +127,7 @@ Status DataFile::save(const EntryTree& tree, bool acceptSeenChange) {
     }
     AtomicFile::removeLeftovers(directory_, name_);
     AtomicFile file(directory_, name_);
-    const Status saved = writeTree(file, tree, [&file] { return file.commit(); });
+    Status saved = writeTree(file, tree, [&file] { return file.commit(); });
     if (saved.ok() || saved.kind() == Status::Kind::kUnconfirmed) {
         directory_.close();
     }
@@ -141,7 +141,7 @@ Status DataFile::saveBeside(const EntryTree& tree, std::string& path) {
     AtomicFile::removeLeftovers(directory_, name_);
     std::string name;
     AtomicFile file(directory_, name_);
-    const Status saved = writeTree(file, tree, [&] {
+    Status saved = writeTree(file, tree, [&] {
         name = name_ + ".unsaved-" + localTimeStamp();
         return file.commitBeside(name);
     });
