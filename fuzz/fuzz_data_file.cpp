@@ -10,23 +10,19 @@
 //      of one or two words, a date line not of at most three ints and
 //      blanks, or a second byte-order mark in front of the first name.
 //      Lines are those of std::getline after one leading byte-order mark,
-//      each without the CR that may end it.
+//      each without the CRs that end it.
 //   2. Otherwise load(x) holds one entry per distinct name key among the
 //      records of x, so never more entries than x has records.
 //   3. Inserting the records of x one at a time, in file order, gives the
 //      same tree (the same saved bytes) as load(), which builds it in bulk.
 //   4. save() succeeds and writes whole eight-line records, one per entry.
 //   5. Loading the saved file s = save(load(x)) again gives as many
-//      entries, and writing them gives s again, byte for byte, but for one
-//      thing: a text field that ends in a CR (a line of x ending in CR CR
-//      LF) is saved with LF line ends as that CR and a line feed, which the
-//      next load reads as a CR LF line end. Each cycle drops one such CR,
-//      so the second file is s with every CR LF made LF. Names and dates
-//      never end in a CR, so no key and no order changes with it.
+//      entries, and writing them gives s again, byte for byte: no field
+//      ends in a CR, so none is taken for a line end by the next load.
 //
 // x itself is not a fixed point in general: loading drops the blanks
 // around the words of a name line, rewrites a date line as three plain
-// numbers (0 for a missing one), drops the CRs of CR LF line ends and a
+// numbers (0 for a missing one), drops the CRs that end lines and a
 // leading byte-order mark, completes a record cut off by the end of the
 // file with empty fields, drops a record whose name key came before, and
 // the pre-order of the tree is not the order of x.
@@ -94,7 +90,7 @@ Expected expectedLoad(std::string_view bytes) {
     {
         std::istringstream in{std::string(bytes)};
         for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') {
+            while (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
             lines.push_back(line);
@@ -218,11 +214,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(again.load(), "the saved file does not load");
     check(fuzz::countEntries(again.top()) == entries,
           "reloading the saved file gives another number of entries");
-    std::string lineFeedsOnly = saved;
-    for (std::size_t at = 0; (at = lineFeedsOnly.find("\r\n", at)) != std::string::npos;) {
-        lineFeedsOnly.erase(at, 1);
-    }
-    check(fuzz::recordsOf(again) == lineFeedsOnly,
-          "a saved file is not saved again to the same bytes, its CR LFs made LF");
+    check(fuzz::recordsOf(again) == saved, "a saved file is not saved again to the same bytes");
     return 0;
 }

@@ -210,9 +210,9 @@ std::vector<Refused> refusedCases() {
         // Saved first, the name would lose its mark to the next load.
         {"a_second_byte_order_mark_before_the_first_name", "\xEF\xBB\xBF\xEF\xBB\xBF" + ann,
          "line 1: a name must not begin with a byte-order mark"},
-        // The signature's CR LF is a line end (CR CR LF on Windows, a CR
-        // more at the end of the line): "\x89PNG" is a one-word name and
-        // the next line, a Ctrl-Z, no date.
+        // The signature's CR LF is a line end (CR CR LF on Windows, one
+        // too): "\x89PNG" is a one-word name and the next line, a Ctrl-Z,
+        // no date.
         {"a_picture", aPicture(), "line 2: " + kDateFault},
     };
 }
