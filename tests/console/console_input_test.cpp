@@ -78,8 +78,10 @@ TEST(ConsoleReadLine, ReturnsTheFirstNonEmptyLineUnchanged) {
         {"\n\n\n  \n", "  ", p + kEmpty + p + kEmpty + p + kEmpty + p},
         {"\t Elm \t\nnext\n", "\t Elm \t", p},
         {"Elm Road", "Elm Road", p},
-        {"Elm Road\r\n", "Elm Road\r", p},
-        {"\r\n", "\r", p},
+        // The CRs that end a line are the line end's, as in the data file.
+        {"Elm Road\r\n", "Elm Road", p},
+        {"\r\n\r\r\n\rElm\rRoad\r\r\n", "\rElm\rRoad", p + kEmpty + p + kEmpty + p},
+        {"Elm Road\r\r", "Elm Road", p},
         {"a\0b\n"s, "a\0b"s, p},
         {"7\n", "7", p},
     };
@@ -261,7 +263,7 @@ TEST(ConsoleEntry, ARefusedAnswerRepeatsOnlyItsPrompt) {
 
 TEST(ConsoleEntry, NamesMustBeOneWord) {
     const std::string blankNames[] = {"Mary Ann", "Ann ",  " Ann", "Ann\t", "\vAnn",
-                                      "A\fB",     "Ann\r", " ",    "\t"};
+                                      "A\fB",     "\rAnn", " ",    "\t"};
     for (const std::size_t at : {std::size_t{0}, std::size_t{1}}) {
         for (const std::string& name : blankNames) {
             std::vector<std::string> answers = kAnnAnswers;

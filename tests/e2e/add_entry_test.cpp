@@ -77,19 +77,23 @@ TEST(AddEntry, BirthDatePartsTakeAnySigned32BitNumberUnchecked) {
 TEST(AddEntry, NamesMustBeOneWord) {
     // White space of the classic locale, anywhere in the name, is refused
     // at both name questions; an empty answer keeps its own error.
+    // The CRs that end a line are its line end's, so "\r" is empty.
     const std::vector<std::string> refused = {"Ann Lee", " Ann",  "Ann ", "Ann\tB", "A\vB",
-                                              "A\fB",    "Ann\r", "\r",   "   ",    ""};
+                                              "A\fB",    "\rAnn", "\r",   "   ",    ""};
+    const auto errorFor = [](const std::string& name) {
+        return name.empty() || name == "\r" ? kEnterValue : kOneWord;
+    };
     std::string typed = "6\n";
     std::string dialogue = menu() + kFirstNamePrompt;
     for (const std::string& name : refused) {
         typed += name + "\n";
-        dialogue += (name.empty() ? kEnterValue : kOneWord) + kFirstNamePrompt;
+        dialogue += errorFor(name) + kFirstNamePrompt;
     }
     typed += "Ann\n";
     dialogue += kLastNamePrompt;
     for (const std::string& name : refused) {
         typed += name + "\n";
-        dialogue += (name.empty() ? kEnterValue : kOneWord) + kLastNamePrompt;
+        dialogue += errorFor(name) + kLastNamePrompt;
     }
     typed += "Lee\n" + answers(kAnn).substr(std::string("Ann\nLee\n").size()) + "1\n8\n";
     dialogue += addPrompts().substr(kFirstNamePrompt.size() + kLastNamePrompt.size());
@@ -101,7 +105,7 @@ TEST(AddEntry, NamesMustBeOneWord) {
 }
 
 TEST(AddEntry, OnlyTheNamesMustBeOneWord) {
-    Entry spaced{"Ann", "Lee", " Elm\tRoad ", "Oak dale\r", "C\vA",       "9 8\f7",
+    Entry spaced{"Ann", "Lee", " Elm\tRoad ", "Oak\r dale", "C\vA",       "9 8\f7",
                  7,     4,     1990,          " 555 0101 ", "best friend"};
     const RunResult run = runOnce(std::nullopt, add(spaced) + lines({"1", "8"}));
     EXPECT_TRUE(cleanRun(run));
@@ -125,6 +129,29 @@ TEST(AddEntry, ANameAlreadyStoredIsDroppedWithoutAWord) {
     // "Lee Ann" is the root; "lee Ann" (lower case sorts after) is its right
     // child and "Moe Bob" that one's left child.
     EXPECT_EQ(run.data, records({kAnn, otherCase, bob}));
+}
+
+TEST(AddEntry, AnAnswersFileWithCrLfLineEndsAddsItsPeople) {
+    // Written on Windows or by Notepad: the CRs before each line feed are
+    // the line end's, in the names and in every other answer.
+    const Entry bob = person("Bob", "Moe", 3, "pal");
+    const Entry cy = person("Cy", "Abe", 12, "work");
+    const std::string typed = add(kAnn) + add(bob) + add(cy) + lines({"1", "8"});
+    const struct {
+        const char* what;
+        std::string input;
+    } cases[] = {
+        {"CR LF", testing_support::withCrLf(typed)},
+        {"CR CR LF", testing_support::withCrLf(testing_support::withCrLf(typed))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = runOnce(std::nullopt, c.input);
+        EXPECT_TRUE(cleanRun(run));
+        EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu() + kAddPrompts + menu() +
+                                   kAddPrompts + menu() + blocks({cy, kAnn, bob}) + menu()));
+        EXPECT_EQ(run.data, records({kAnn, cy, bob}));
+    }
 }
 
 TEST(AddEntry, TwiceInOneRunEachEntryKeepsItsOwnAnswers) {
