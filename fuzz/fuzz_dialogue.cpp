@@ -8,9 +8,11 @@
 // exactly its records, and that file loads again to the same entries, which
 // are written back to the same bytes: the CRs that end a line of input are
 // its line end's, so no field ends in one for the next load to take for
-// part of a line end. Crashes and leaks are caught by the sanitizers, hangs
-// by libFuzzer's -timeout; -max_len bounds the work per input, since every
-// line is at most one menu action.
+// part of a line end, and no name keeps a byte-order mark in front for the
+// next load to take for the file's own (should all entries be deleted and
+// a new one become the first saved). Crashes and leaks are caught by the
+// sanitizers, hangs by libFuzzer's -timeout; -max_len bounds the work per
+// input, since every line is at most one menu action.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -38,8 +38,10 @@ public:
     // Each field stored as soon as it is read.
     void readAddress(AddressType& address, const EntryCompleters& complete = {});
     void readDate(DateType& date);
-    // Overwrites every field of `entry`. A name must be one word ("Error:
-    // Name should be one word."): the data file cannot carry a blank in it.
+    // Overwrites every field of `entry`. A name is taken without the white
+    // space around it and the UTF-8 byte-order marks in front; what is left
+    // must not be empty and must be one word ("Error: Name should be one
+    // word."): the data file cannot carry a blank in it.
     void readEntry(ExtPersonType& entry, const EntryCompleters& complete = {});
 
 private:

@@ -75,25 +75,28 @@ TEST(AddEntry, BirthDatePartsTakeAnySigned32BitNumberUnchecked) {
 }
 
 TEST(AddEntry, NamesMustBeOneWord) {
-    // White space of the classic locale, anywhere in the name, is refused
-    // at both name questions; an empty answer keeps its own error.
-    // The CRs that end a line are its line end's, so "\r" is empty.
-    const std::vector<std::string> refused = {"Ann Lee", " Ann",  "Ann ", "Ann\tB", "A\vB",
-                                              "A\fB",    "\rAnn", "\r",   "   ",    ""};
-    const auto errorFor = [](const std::string& name) {
-        return name.empty() || name == "\r" ? kEnterValue : kOneWord;
+    // White space of the classic locale inside the name is refused at both
+    // name questions; a name of nothing but white space and byte-order
+    // marks is an empty answer, with its own error.
+    const struct {
+        std::string typed;
+        const std::string& error;
+    } refused[] = {
+        {"Ann Lee", kOneWord}, {" Ann\tB ", kOneWord},        {"A\vB", kOneWord},
+        {"A\fB", kOneWord},    {"\rAnn B", kOneWord},         {"\r", kEnterValue},
+        {"   ", kEnterValue},  {"\xEF\xBB\xBF", kEnterValue}, {"", kEnterValue},
     };
     std::string typed = "6\n";
     std::string dialogue = menu() + kFirstNamePrompt;
-    for (const std::string& name : refused) {
-        typed += name + "\n";
-        dialogue += errorFor(name) + kFirstNamePrompt;
+    for (const auto& name : refused) {
+        typed += name.typed + "\n";
+        dialogue += name.error + kFirstNamePrompt;
     }
     typed += "Ann\n";
     dialogue += kLastNamePrompt;
-    for (const std::string& name : refused) {
-        typed += name + "\n";
-        dialogue += errorFor(name) + kLastNamePrompt;
+    for (const auto& name : refused) {
+        typed += name.typed + "\n";
+        dialogue += name.error + kLastNamePrompt;
     }
     typed += "Lee\n" + answers(kAnn).substr(std::string("Ann\nLee\n").size()) + "1\n8\n";
     dialogue += addPrompts().substr(kFirstNamePrompt.size() + kLastNamePrompt.size());
@@ -102,6 +105,51 @@ TEST(AddEntry, NamesMustBeOneWord) {
     EXPECT_TRUE(cleanRun(run));
     EXPECT_EQ(run.out, session(dialogue + menu() + block(kAnn) + menu()));
     EXPECT_EQ(run.data, record(kAnn));
+}
+
+TEST(AddEntry, NamesLoseTheWhiteSpaceAroundThemAndTheByteOrderMarksInFront) {
+    // Even in the first entry, which the save writes first: a mark left in
+    // front of its first name would be taken for the file's own by the next
+    // load. Options 3 and 7 take their names as typed.
+    const std::string mark = "\xEF\xBB\xBF";
+    const Entry grace = person("Grace", "Hopper");
+    const struct {
+        const char* what;
+        std::string first;
+        std::string last;
+    } cases[] = {
+        {"a blank after the first name", "Grace ", "Hopper"},
+        {"white space around both", "\t Grace\v", "\fHopper  "},
+        {"a mark in front of the first name", mark + "Grace", "Hopper"},
+        {"marks and blanks in front of both", " " + mark + " Grace", mark + mark + "Hopper"},
+    };
+    const std::string otherAnswers = answers(grace).substr((grace.first + grace.last).size() + 2);
+    const std::string otherPrompts =
+        addPrompts().substr(kFirstNamePrompt.size() + kLastNamePrompt.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Conversation names = converse({
+            {menu(), "6"},
+            {kFirstNamePrompt, "   "},
+            {kEnterValue + kFirstNamePrompt, c.first},
+            {kLastNamePrompt, mark + " "},
+            {kEnterValue + kLastNamePrompt, c.last},
+        });
+        Sandbox sandbox;
+        const RunResult added =
+            sandbox.run(names.typed + otherAnswers +
+                        lines({"3", "Hopper ", "7", "Hopper", "Grace ", "3", "Hopper", "8"}));
+        EXPECT_TRUE(cleanRun(added));
+        EXPECT_EQ(added.out, session(names.printed + otherPrompts + menu() + kLastnamePrompt +
+                                     menu() + kLastNamePrompt + kFirstNamePrompt + menu() +
+                                     kLastnamePrompt + block(grace) + menu()));
+        EXPECT_EQ(added.data, record(grace));
+
+        const RunResult reloaded = sandbox.run(lines({"1", "8"}));
+        EXPECT_TRUE(cleanRun(reloaded));
+        EXPECT_EQ(reloaded.out, session(menu() + block(grace) + menu()));
+        EXPECT_EQ(reloaded.data, record(grace));
+    }
 }
 
 TEST(AddEntry, OnlyTheNamesMustBeOneWord) {
