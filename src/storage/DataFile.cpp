@@ -1,6 +1,7 @@
 #include "storage/DataFile.h"
 
 #include <new>
+#include <optional>
 
 #include "platform/FileSystem.h"
 #include "storage/AtomicFile.h"
@@ -27,7 +28,9 @@ Status readRecords(const std::string& path, EntryTree& tree) {
         if (!records.fault().empty()) {
             return Status(Status::Kind::kOther, records.fault());
         }
-        tree.insertAll(records);
+        if (const std::optional<EntrySource::Repeat> repeat = tree.insertAll(records)) {
+            return Status(Status::Kind::kOther, records.repeatFault(*repeat));
+        }
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -4,10 +4,11 @@
 // book. From the load until a save succeeds the session holds the book
 // (BookHold on the target's directory); another session's hold fails the
 // load with kInUse. A load fails rather than take a shorter or other book
-// than the file holds (DataFileBytes, DataFileRecords): the save would
-// destroy the rest. A save refuses a target checkReplaceable() rejects,
-// clears leftovers of killed saves and replaces the file whole (AtomicFile).
-// Out of memory fails either with "Out of memory".
+// than the file holds (DataFileBytes, DataFileRecords), or only one of two
+// records of one name key: the save would destroy the rest. A save refuses
+// a target checkReplaceable() rejects, clears leftovers of killed saves and
+// replaces the file whole (AtomicFile). Out of memory fails either with
+// "Out of memory".
 #ifndef ADDRESSBOOK_STORAGE_DATAFILE_H
 #define ADDRESSBOOK_STORAGE_DATAFILE_H
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "storage/LineReader.h"
 #include "test_support.h"
 #include "tree/EntrySource.h"
+#include "tree/EntryTree.h"
 
 using namespace addressbook;
 
@@ -328,6 +330,42 @@ TEST(DataFileRecords, NumbersTheLinesOfACrLfBookAsAnEditorDoes) {
     EXPECT_EQ(DataFileRecords(data).fault(), std::string("line 18: ") + kDateFault);
     EXPECT_EQ(DataFileRecords(kByteOrderMark + data).fault(),
               std::string("line 18: ") + kDateFault);
+}
+
+TEST(DataFileRecords, NamesARepeatedNameAtTheNameLinesOfItsTwoRecords) {
+    // As the load finds it: the bulk insert picks the repeat, these records
+    // word it, "First Last" whatever the blanks of the name line.
+    const std::string kCy = "Cy\n1 2 3\n\n\n\n\n\n\n";
+    const struct {
+        const char* what;
+        std::string data;
+        std::string fault;
+    } cases[] = {
+        {"one name twice", kAnn + kAnn,
+         "line 9: a second entry for Ann Lee (the first is at line 1)"},
+        {"the second time first in the file", kBo + kAnn + kAnn + kBo,
+         "line 17: a second entry for Ann Lee (the first is at line 9)"},
+        {"three times", kBo + kAnn + kAnn + kAnn,
+         "line 17: a second entry for Ann Lee (the first is at line 9)"},
+        {"written with other blanks", kAnn + kBo + annWithNameLine("\tAnn \v Lee "),
+         "line 17: a second entry for Ann Lee (the first is at line 1)"},
+        {"a one-word name", kCy + kBo + kCy,
+         "line 17: a second entry for Cy (the first is at line 1)"},
+        {"the second cut off by the end", kAnn + "Ann Lee",
+         "line 9: a second entry for Ann Lee (the first is at line 1)"},
+        {"lines counted from the first, past a byte-order mark and CR LFs",
+         kByteOrderMark + withCrLf(kBo + kAnn + kAnn),
+         "line 17: a second entry for Ann Lee (the first is at line 9)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataFileRecords book(c.data);
+        ASSERT_EQ(book.fault(), "");
+        EntryTree tree;
+        const std::optional<EntrySource::Repeat> repeat = tree.insertAll(book);
+        ASSERT_TRUE(repeat);
+        EXPECT_EQ(book.repeatFault(*repeat), c.fault);
+    }
 }
 
 TEST(DataFileRecords, TakesTheNameLineApartAtWhiteSpace) {
