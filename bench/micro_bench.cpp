@@ -209,7 +209,9 @@ void BM_LoadFromMemory(benchmark::State& state) {
     const std::string& text = dataText(sizeOf(state), orderOf(state));
     for (auto _ : state) {
         auto tree = std::make_unique<BenchTree>();
-        tree->insertAll(DataFileRecords(text));
+        if (tree->insertAll(DataFileRecords(text))) {
+            state.SkipWithError("a name key repeated");
+        }
         benchmark::DoNotOptimize(tree->top());
         state.PauseTiming();
         tree.reset();
@@ -256,7 +258,9 @@ void BM_Destroy(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<BenchTree>();
-        tree->insertAll(DataFileRecords(text));
+        if (tree->insertAll(DataFileRecords(text))) {
+            state.SkipWithError("a name key repeated");
+        }
         state.ResumeTiming();
         tree.reset();
     }
@@ -352,7 +356,9 @@ const char* placementName(Placement placement) {
 
 std::unique_ptr<BenchTree> loadTree(const std::string& text) {
     auto tree = std::make_unique<BenchTree>();
-    tree->insertAll(DataFileRecords(text));
+    if (tree->insertAll(DataFileRecords(text))) {
+        throw std::runtime_error("a name key repeated in the generated book");
+    }
     return tree;
 }
 

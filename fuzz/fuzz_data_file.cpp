@@ -8,33 +8,30 @@
 //      line on standard error that names the first fault and its line:
 //      more lines after the empty line that ends the book, a name line not
 //      of one or two words, a date line not of at most three ints and
-//      blanks, or a second byte-order mark in front of the first name.
-//      Lines are those of std::getline after one leading byte-order mark,
-//      each without the CR that may end it.
-//   2. Otherwise load(x) holds one entry per distinct name key among the
-//      records of x, so never more entries than x has records.
+//      blanks, or a second byte-order mark in front of the first name;
+//      when x has none of these, two records of one name key, named by
+//      the first record whose key came before. Lines are those of
+//      std::getline after one leading byte-order mark, each without the
+//      CRs that end it.
+//   2. Otherwise load(x) holds one entry per record of x.
 //   3. Inserting the records of x one at a time, in file order, gives the
 //      same tree (the same saved bytes) as load(), which builds it in bulk.
 //   4. save() succeeds and writes whole eight-line records, one per entry.
 //   5. Loading the saved file s = save(load(x)) again gives as many
-//      entries, and writing them gives s again, byte for byte, but for one
-//      thing: a text field that ends in a CR (a line of x ending in CR CR
-//      LF) is saved with LF line ends as that CR and a line feed, which the
-//      next load reads as a CR LF line end. Each cycle drops one such CR,
-//      so the second file is s with every CR LF made LF. Names and dates
-//      never end in a CR, so no key and no order changes with it.
+//      entries, and writing them gives s again, byte for byte: no field
+//      ends in a CR, so none is taken for a line end by the next load.
 //
 // x itself is not a fixed point in general: loading drops the blanks
 // around the words of a name line, rewrites a date line as three plain
-// numbers (0 for a missing one), drops the CRs of CR LF line ends and a
+// numbers (0 for a missing one), drops the CRs that end lines and a
 // leading byte-order mark, completes a record cut off by the end of the
-// file with empty fields, drops a record whose name key came before, and
-// the pre-order of the tree is not the order of x.
+// file with empty fields, and the pre-order of the tree is not the order
+// of x.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -53,7 +50,7 @@ using fuzz::check;
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
 
 // What x must load as: the fault that refuses it ("" for none), and the
-// number of distinct name keys among its records.
+// number of its records.
 struct Expected {
     std::string fault;
     std::size_t entries = 0;
@@ -94,13 +91,15 @@ Expected expectedLoad(std::string_view bytes) {
     {
         std::istringstream in{std::string(bytes)};
         for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') {
+            while (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
             lines.push_back(line);
         }
     }
-    std::set<std::string> keys;
+    std::map<std::string, std::size_t> firstWithKey;
+    std::string repeat;
+    std::size_t records = 0;
     for (std::size_t at = 0; at < lines.size(); at += 8) {
         if (lines[at].empty()) {
             for (std::size_t after = at + 1; after < lines.size(); ++after) {
@@ -127,9 +126,15 @@ Expected expectedLoad(std::string_view bytes) {
             }
         }
         words.resize(2);
-        keys.insert(words[1] + " " + words[0]);
+        ++records;
+        const auto [first, isNew] = firstWithKey.emplace(words[1] + " " + words[0], at);
+        if (!isNew && repeat.empty()) {
+            const std::string name = words[1].empty() ? words[0] : words[0] + " " + words[1];
+            repeat = lineFault(at, "a second entry for ") + name + " (the first is at line " +
+                     std::to_string(first->second + 1) + ")";
+        }
     }
-    return {"", keys.size()};
+    return {repeat, repeat.empty() ? records : 0};
 }
 
 // Standard error, caught while an object of this lives.
@@ -199,8 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(loaded && errors.empty(), "load() refuses a file without a fault");
     const std::size_t entries = fuzz::countEntries(book.top());
-    check(entries == expected.entries,
-          "load() does not hold one entry per distinct name key of the file");
+    check(entries == expected.entries, "load() does not hold one entry per record of the file");
 
     check(book.save(), "save() failed");
     const std::string saved = fuzz::readFile(path);
@@ -218,11 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(again.load(), "the saved file does not load");
     check(fuzz::countEntries(again.top()) == entries,
           "reloading the saved file gives another number of entries");
-    std::string lineFeedsOnly = saved;
-    for (std::size_t at = 0; (at = lineFeedsOnly.find("\r\n", at)) != std::string::npos;) {
-        lineFeedsOnly.erase(at, 1);
-    }
-    check(fuzz::recordsOf(again) == lineFeedsOnly,
-          "a saved file is not saved again to the same bytes, its CR LFs made LF");
+    check(fuzz::recordsOf(again) == saved, "a saved file is not saved again to the same bytes");
     return 0;
 }

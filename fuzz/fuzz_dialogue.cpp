@@ -6,15 +6,13 @@
 // and ends with "Address book saved.", the book in memory is still a search
 // tree (its in-order name keys strictly ascending), the data file holds
 // exactly its records, and that file loads again to the same entries, which
-// are written back to the same bytes but for one thing: an answer that ends
-// in a CR (piped input with CR LF line ends) keeps it in its field, and the
-// field is saved as that CR and a line feed, which the next load reads as a
-// CR LF line end; so the second file is the first with every CR LF made
-// LF. Names never hold a CR (the dialogue refuses names that are empty or
-// hold white space, and the small book has none), so no key changes with
-// it, and neither does the order of the records. Crashes and leaks are
-// caught by the sanitizers, hangs by libFuzzer's -timeout; -max_len bounds
-// the work per input, since every line is at most one menu action.
+// are written back to the same bytes: the CRs that end a line of input are
+// its line end's, so no field ends in one for the next load to take for
+// part of a line end, and no name keeps a byte-order mark in front for the
+// next load to take for the file's own (should all entries be deleted and
+// a new one become the first saved). Crashes and leaks are caught by the
+// sanitizers, hangs by libFuzzer's -timeout; -max_len bounds the work per
+// input, since every line is at most one menu action.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -89,11 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.load();
     check(fuzz::countEntries(again.top()) == fuzz::countEntries(book.top()),
           "the saved file reloads to another number of entries");
-    std::string lineFeedsOnly = saved;
-    for (std::size_t at = 0; (at = lineFeedsOnly.find("\r\n", at)) != std::string::npos;) {
-        lineFeedsOnly.erase(at, 1);
-    }
-    check(fuzz::recordsOf(again) == lineFeedsOnly,
-          "the saved file does not reload to the same book, its CR LFs made LF");
+    check(fuzz::recordsOf(again) == saved, "the saved file does not reload to the same book");
     return 0;
 }

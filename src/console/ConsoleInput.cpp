@@ -6,6 +6,31 @@
 #include "records/Text.h"
 
 namespace addressbook {
+namespace {
+constexpr std::string_view kEmptyAnswer = "Error: Enter a value.";
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A name without the white space around it and the byte-order marks in
+// front, which an editor or a paste may bring along: a first name saved
+// first with a mark in front would lose it to the next load.
+std::string_view trimmedName(std::string_view name) {
+    for (;;) {
+        if (!name.empty() && isBlankByte(name.front())) {
+            name.remove_prefix(1);
+        } else if (name.starts_with(kByteOrderMark)) {
+            name.remove_prefix(kByteOrderMark.size());
+        } else {
+            break;
+        }
+    }
+    while (!name.empty() && isBlankByte(name.back())) {
+        name.remove_suffix(1);
+    }
+    return name;
+}
+}  // namespace
+
 // The menu goes out as one block, flushed with the prompt below it.
 constexpr std::string_view kMenu =
     "Menu\n"
@@ -25,7 +50,7 @@ std::string ConsoleInput::readLine(std::string prompt, const Completer& complete
         if (!line.empty()) {
             return line;
         }
-        writeLine(out_, "Error: Enter a value.");
+        writeLine(out_, kEmptyAnswer);
     }
 }
 
@@ -60,11 +85,15 @@ void ConsoleInput::readDate(DateType& date) {
 
 std::string ConsoleInput::readName(const std::string& prompt) {
     for (;;) {
-        std::string name = readLine(prompt);
-        if (!containsBlank(name)) {
-            return name;
+        const std::string typed = readLine(prompt);
+        const std::string_view name = trimmedName(typed);
+        if (name.empty()) {
+            writeLine(out_, kEmptyAnswer);
+        } else if (containsBlank(name)) {
+            writeLine(out_, "Error: Name should be one word.");
+        } else {
+            return std::string(name);
         }
-        writeLine(out_, "Error: Name should be one word.");
     }
 }
 

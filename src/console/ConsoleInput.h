@@ -39,10 +39,12 @@ public:
     // Each field stored as soon as it is read.
     void readAddress(AddressType& address, const EntryCompleters& complete = {});
     void readDate(DateType& date);
-    // Overwrites every field of `entry`. A name must be one word ("Error:
-    // Name should be one word."): the data file cannot carry a blank in it.
-    // When `stopAfterNames` says so once both names are stored, nothing more
-    // is asked and false is returned.
+    // Overwrites every field of `entry`. A name is taken without the white
+    // space around it and the UTF-8 byte-order marks in front; what is left
+    // must not be empty and must be one word ("Error: Name should be one
+    // word."): the data file cannot carry a blank in it. When
+    // `stopAfterNames` says so once both names are stored, nothing more is
+    // asked and false is returned.
     bool readEntry(ExtPersonType& entry, const EntryCompleters& complete = {},
                    const std::function<bool(const ExtPersonType&)>& stopAfterNames = {});
 

@@ -21,7 +21,9 @@ public:
     LineEditor& operator=(const LineEditor&) = delete;
 
     // A non-empty answer joins the history. A candidate holding a control
-    // character is never offered: libedit would list it raw.
+    // character is never offered: libedit would list it raw. No answer ends
+    // in a CR: libedit's editing mode has the terminal turn a typed CR, even
+    // after Ctrl-V, into a line feed.
     std::string readLine(const std::string& prompt, const Completer& complete) override;
 };
 }  // namespace addressbook

@@ -14,6 +14,7 @@ std::string StreamLineSource::readLine(const std::string& prompt, const Complete
     if (!std::getline(in_, line)) {
         throw InputEnded();
     }
+    line.resize(withoutEndingCarriageReturns(line).size());
     return line;
 }
 }  // namespace addressbook

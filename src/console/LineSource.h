@@ -31,7 +31,9 @@ using Completer = std::function<std::vector<std::string>(std::string_view prefix
 
 class LineSource {
 public:
-    // The line typed, without its line end; `complete` may be empty.
+    // The line typed, without its line end: the line feed and every
+    // carriage return before it, as a data file's line ends are read, so
+    // that no answer ends in a CR. `complete` may be empty.
     virtual std::string readLine(const std::string& prompt, const Completer& complete) = 0;
 
 protected:
@@ -42,8 +44,9 @@ protected:
 };
 
 // Lines of a stream as std::getline reads them (a last one without its line
-// feed counts), after the prompt on `out`, flushed. Sets badbit in the
-// stream's exceptions(), so that what its buffer throws comes through.
+// feed counts, its ending CRs dropped too), after the prompt on `out`,
+// flushed. Sets badbit in the stream's exceptions(), so that what its
+// buffer throws comes through.
 class StreamLineSource final : public LineSource {
 public:
     StreamLineSource(std::istream& in, std::ostream& out);

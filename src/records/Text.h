@@ -28,6 +28,15 @@ inline bool containsBlank(std::string_view text) {
     return std::any_of(text.begin(), text.end(), isBlankByte);
 }
 
+// `line` without the carriage returns that end it: the line end's, as the
+// CR of a CR LF is, so that no line read as text ends in one.
+constexpr std::string_view withoutEndingCarriageReturns(std::string_view line) {
+    while (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
 // Makes `field` hold a copy of `text`. A short text is copied into the
 // string's own room; a long one gets a string of just its size, where
 // assign() would take twice the room it had.

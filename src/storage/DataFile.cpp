@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -24,7 +25,9 @@ Status readRecords(ReadableFile& file, EntryTree& tree) {
         if (!records.fault().empty()) {
             return Status(Status::Kind::kOther, records.fault());
         }
-        tree.insertAll(records);
+        if (const std::optional<EntrySource::Repeat> repeat = tree.insertAll(records)) {
+            return Status(Status::Kind::kOther, records.repeatFault(*repeat));
+        }
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -5,7 +5,8 @@
 // (BookDirectory): another session's hold fails the load with kInUse, and
 // every later step happens in that directory, wherever it is moved. A load
 // fails rather than take a shorter or other book than the file holds
-// (DataFileBytes, DataFileRecords): the save would destroy the rest.
+// (DataFileBytes, DataFileRecords), or only one of two records of one name
+// key: the save would destroy the rest.
 //
 // The load notes the target's FileStamp. A save compares: when another
 // program changed, created or deleted the file since, the save fails with

@@ -164,6 +164,24 @@ void DataFileRecords::fail(std::size_t line, std::string_view reason) {
     fault_ += reason;
 }
 
+std::size_t DataFileRecords::lineOf(Place place) const {
+    // Every record before the last is eight lines long.
+    const auto before = std::lower_bound(starts_.begin(), starts_.end(), place) - starts_.begin();
+    return static_cast<std::size_t>(before * kLinesPerRecord + 1);
+}
+
+std::string DataFileRecords::repeatFault(const Repeat& repeat) const {
+    const Names twice = names(repeat.second);
+    std::string fault = "line " + std::to_string(lineOf(repeat.second)) + ": a second entry for ";
+    fault += twice.first;
+    if (!twice.last.empty()) {
+        fault += ' ';
+        fault += twice.last;
+    }
+    fault += " (the first is at line " + std::to_string(lineOf(repeat.first)) + ")";
+    return fault;
+}
+
 EntrySource::Names DataFileRecords::names(Place place) const {
     return namesOf(LineReader(text_.substr(place)).readLine());
 }

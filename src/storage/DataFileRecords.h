@@ -11,7 +11,10 @@
 //     (month, day, year; a missing one 0) and blanks; a word, a '/', a
 //     fourth number or one out of the int32 range is a fault;
 //   - the six text lines are taken whole; a record cut off by the end of
-//     the text counts, its missing fields empty.
+//     the text counts, its missing fields empty;
+//   - two records of one name key are a fault as well, which the bulk insert
+//     finds as it sorts the keys (EntryTree::insertAll) and repeatFault()
+//     words.
 // Only where each record starts is kept; names() and fill() read the text.
 #ifndef ADDRESSBOOK_STORAGE_DATAFILERECORDS_H
 #define ADDRESSBOOK_STORAGE_DATAFILERECORDS_H
@@ -41,8 +44,14 @@ public:
     // after one, places() holds only the records before it: load none.
     const std::string& fault() const { return fault_; }
 
+    // The fault of two records of one name key, at their name lines: "line
+    // 9: a second entry for Ann Lee (the first is at line 1)".
+    std::string repeatFault(const Repeat& repeat) const;
+
 private:
     void fail(std::size_t line, std::string_view reason);
+    // The number of the name line of the record at `place`.
+    std::size_t lineOf(Place place) const;
 
     std::string_view text_;
     std::vector<Place> starts_;

@@ -1,14 +1,17 @@
 // Splits text in memory into lines as std::getline does, whichever system
-// wrote it: a line ends at a line feed, a carriage return before it (or
-// ending the text) dropped too. atEnd() turns true as for a stream, when a
-// read runs into the end: one readLine() after a final line feed. Lines are
-// views into the text. Inline: a load splits every line more than once.
+// wrote it: a line ends at a line feed, every carriage return before it (or
+// ending the text) dropped too, so no line ends in one. atEnd() turns true
+// as for a stream, when a read runs into the end: one readLine() after a
+// final line feed. Lines are views into the text. Inline: a load splits
+// every line more than once.
 #ifndef ADDRESSBOOK_STORAGE_LINEREADER_H
 #define ADDRESSBOOK_STORAGE_LINEREADER_H
 
 #include <cstddef>
 #include <string_view>
 #include <utility>
+
+#include "records/Text.h"
 
 namespace addressbook {
 class LineReader {
@@ -31,10 +34,7 @@ public:
             line = rest_.substr(0, lineFeed);
             rest_.remove_prefix(lineFeed + 1);
         }
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        return line;
+        return withoutEndingCarriageReturns(line);
     }
 
     bool atEnd() const { return atEnd_; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -16,9 +17,10 @@
 
 namespace addressbook {
 // Inserting keys one by one into an unbalanced tree gives their Cartesian tree
-// with insertion order as priority. So insertAll() sorts the entries by key (of
-// equal keys the first stays), one stack pass gives each node its children, and
-// a pre-order walk of that shape makes the nodes, each filled and linked at once.
+// with insertion order as priority. So insertAll() sorts the entries by key
+// (which brings a repeated key's entries together, the first in front), one
+// stack pass gives each node its children, and a pre-order walk of that shape
+// makes the nodes, each filled and linked at once.
 //
 // Made in pre-order, the nodes (and the strings each entry allocates just after
 // its node) lie in memory nearly as the save, the depth-first listing and the
@@ -115,8 +117,13 @@ void sortByKey(Sorted* first, Sorted* last, unsigned byte, Sorted* room, const L
     }
 }
 
-// Of equal keys only the first in the sequence stays, as insert() keeps it.
-std::vector<Place> distinctInKeyOrder(const EntrySource& source) {
+// The places in key order, or the repeat of a key that insertAll() returns.
+struct KeyOrder {
+    std::vector<Place> places;
+    std::optional<EntrySource::Repeat> repeat;
+};
+
+KeyOrder inKeyOrder(const EntrySource& source) {
     const std::span<const Place> places = source.places();
     if (places.size() >= kNone) {
         throw std::bad_alloc();  // more entries than positions
@@ -144,14 +151,22 @@ std::vector<Place> distinctInKeyOrder(const EntrySource& source) {
                       return byKey != 0 ? byKey < 0 : a.place < b.place;
                   });
     }
-    std::vector<Place> distinct;
-    distinct.reserve(sorted.size());
-    for (std::size_t at = 0; at < sorted.size(); ++at) {
-        if (at == 0 || order(sorted[at - 1], sorted[at]) != 0) {
-            distinct.push_back(sorted[at].place);
+    // Equal keys lie in sequence order, so the pair of them with the lowest
+    // second place is a key's first entry and its next.
+    KeyOrder keyOrder;
+    for (std::size_t at = 1; at < sorted.size(); ++at) {
+        if (order(sorted[at - 1], sorted[at]) == 0 &&
+            (!keyOrder.repeat || sorted[at].place < keyOrder.repeat->second)) {
+            keyOrder.repeat = EntrySource::Repeat{sorted[at - 1].place, sorted[at].place};
         }
     }
-    return distinct;
+    if (!keyOrder.repeat) {
+        keyOrder.places.reserve(sorted.size());
+        for (const Sorted& entry : sorted) {
+            keyOrder.places.push_back(entry.place);
+        }
+    }
+    return keyOrder;
 }
 
 // The tree, as positions in key order: each one's children, or kNone.
@@ -218,22 +233,25 @@ PreOrder preOrderOf(const Shape& shape, const std::vector<Place>& placeAt) {
 }
 }  // namespace
 
-void EntryTree::insertAll(const EntrySource& source) {
-    if (root != nullptr) {
-        for (const Place place : source.places()) {
-            ExtPersonType entry;
-            source.fill(place, entry);
-            insert(std::move(entry));
-        }
-        return;
-    }
+std::optional<EntrySource::Repeat> EntryTree::insertAll(const EntrySource& source) {
     PreOrder preOrder;
     {
-        const std::vector<Place> placeAt = distinctInKeyOrder(source);
-        if (placeAt.empty()) {
-            return;
+        const KeyOrder keyOrder = inKeyOrder(source);
+        if (keyOrder.repeat) {
+            return keyOrder.repeat;
         }
-        preOrder = preOrderOf(insertionShape(placeAt), placeAt);
+        if (root != nullptr) {
+            for (const Place place : source.places()) {
+                ExtPersonType entry;
+                source.fill(place, entry);
+                insert(std::move(entry));
+            }
+            return std::nullopt;
+        }
+        if (keyOrder.places.empty()) {
+            return std::nullopt;
+        }
+        preOrder = preOrderOf(insertionShape(keyOrder.places), keyOrder.places);
     }
     // The walk again, making the nodes; `links` holds the links the next nodes
     // hang from, the next on top.
@@ -260,5 +278,6 @@ void EntryTree::insertAll(const EntrySource& source) {
         root = nullptr;
         throw;
     }
+    return std::nullopt;
 }
 }  // namespace addressbook

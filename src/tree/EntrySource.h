@@ -23,6 +23,14 @@ public:
         std::string_view first;
     };
 
+    // Two entries of one name key: the first of that key in the sequence,
+    // and the next.
+    struct Repeat {
+        Place first;
+        Place second;
+        bool operator==(const Repeat&) const = default;
+    };
+
     // Every place, in sequence order.
     virtual std::span<const Place> places() const = 0;
     // Valid as long as the source is.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,9 +59,12 @@ public:
                                                     std::string_view prefix) const;
 
     // The tree that insert() of each entry of `source` in turn gives, at
-    // O(n log n) in any order. Into an empty tree a bad_alloc leaves it empty;
-    // otherwise the entries inserted before a failure stay.
-    void insertAll(const EntrySource& source);
+    // O(n log n) in any order, when no two entries of the source share a key.
+    // When some do, nothing is inserted, and of their repeats the one whose
+    // second entry comes first in the sequence is returned. Into an empty
+    // tree a bad_alloc leaves it empty; otherwise the entries inserted before
+    // a failure stay.
+    [[nodiscard]] std::optional<EntrySource::Repeat> insertAll(const EntrySource& source);
 
 protected:
     static void writeSubtree(const TreeNode* node, std::ostream& out);

@@ -128,16 +128,6 @@ TEST(AddressBookFile, SaveAndLoadKeepTheTreeShape) {
     EXPECT_EQ(loaded.height(loaded.top()), saved.height(saved.top()));
 }
 
-TEST(AddressBookFile, LoadKeepsTheFirstOfTwoRecordsOfOneName) {
-    TempDir dir;
-    const std::string path = dir.file("data.txt");
-    const std::string second = "Ann Lee\n1 1 2000\nOther St\nOtherton\nNY\n111\n000\nfoe\n";
-    writeFile(path, kAnn + record("Bo", "Fox") + second);
-    TestBook book("", path);
-    book.load();
-    EXPECT_EQ(book.records(), kAnn + record("Bo", "Fox"));
-}
-
 TEST(AddressBookFile, WhatLoadsAsAnEmptyBook) {
     TempDir dir;
     writeFile(dir.file("empty.txt"), "");
@@ -152,10 +142,15 @@ TEST(AddressBookFile, WhatLoadsAsAnEmptyBook) {
 TEST(AddressBookFile, WhatCannotBeLoadedEndsTheSessionBeforeTheDialogue) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("a-directory"));
-    writeFile(dir.file("more-after-an-empty-line.txt"), kAnn + "\n" + record("Bo", "Fox"));
+    const std::string moreAfterAnEmptyLine = kAnn + "\n" + record("Bo", "Fox");
+    const std::string twoOfOneName =
+        kAnn + record("Bo", "Fox") + "Ann Lee\n1 1 2000\nOther St\nOtherton\nNY\n111\n000\nfoe\n";
+    writeFile(dir.file("more-after-an-empty-line.txt"), moreAfterAnEmptyLine);
+    writeFile(dir.file("two-of-one-name.txt"), twoOfOneName);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"a-directory", "Is a directory"},
         {"more-after-an-empty-line.txt", "empty line 9 before more records"},
+        {"two-of-one-name.txt", "line 17: a second entry for Ann Lee (the first is at line 1)"},
     };
     for (const auto& [name, reason] : cases) {
         CapturedErrors errors;
@@ -163,9 +158,10 @@ TEST(AddressBookFile, WhatCannotBeLoadedEndsTheSessionBeforeTheDialogue) {
         EXPECT_EQ(book.run(), EXIT_FAILURE) << name;
         EXPECT_EQ(book.console(), "") << name;
         EXPECT_EQ(errors.text(), "Error: Could not load " + dir.file(name) + ": " + reason + "\n");
+        EXPECT_EQ(book.top(), nullptr) << name;
     }
-    EXPECT_EQ(readFile(dir.file("more-after-an-empty-line.txt")),
-              kAnn + "\n" + record("Bo", "Fox"));
+    EXPECT_EQ(readFile(dir.file("more-after-an-empty-line.txt")), moreAfterAnEmptyLine);
+    EXPECT_EQ(readFile(dir.file("two-of-one-name.txt")), twoOfOneName);
 }
 
 TEST(AddressBookFile, ASecondBookOnTheSameFileIsRefusedUntilTheFirstHasSaved) {

@@ -78,8 +78,10 @@ TEST(ConsoleReadLine, ReturnsTheFirstNonEmptyLineUnchanged) {
         {"\n\n\n  \n", "  ", p + kEmpty + p + kEmpty + p + kEmpty + p},
         {"\t Elm \t\nnext\n", "\t Elm \t", p},
         {"Elm Road", "Elm Road", p},
-        {"Elm Road\r\n", "Elm Road\r", p},
-        {"\r\n", "\r", p},
+        // The CRs that end a line are the line end's, as in the data file.
+        {"Elm Road\r\n", "Elm Road", p},
+        {"\r\n\r\r\n\rElm\rRoad\r\r\n", "\rElm\rRoad", p + kEmpty + p + kEmpty + p},
+        {"Elm Road\r\r", "Elm Road", p},
         {"a\0b\n"s, "a\0b"s, p},
         {"7\n", "7", p},
     };
@@ -260,8 +262,9 @@ TEST(ConsoleEntry, ARefusedAnswerRepeatsOnlyItsPrompt) {
 }
 
 TEST(ConsoleEntry, NamesMustBeOneWord) {
-    const std::string blankNames[] = {"Mary Ann", "Ann ",  " Ann", "Ann\t", "\vAnn",
-                                      "A\fB",     "Ann\r", " ",    "\t"};
+    // White space inside a name, whatever surrounds it.
+    const std::string blankNames[] = {"Mary Ann", "Ann\tLee", " Ann\vLee\t",
+                                      "A\fB",     "A\rB",     "\xEF\xBB\xBFMary Ann"};
     for (const std::size_t at : {std::size_t{0}, std::size_t{1}}) {
         for (const std::string& name : blankNames) {
             std::vector<std::string> answers = kAnnAnswers;
@@ -279,8 +282,16 @@ TEST(ConsoleEntry, NamesMustBeOneWord) {
         }
     }
 
-    // What is not white space is part of a word.
-    const std::string oneWordNames[] = {"O'Neil", "Anne-Marie", "Zo\xc3\xab", "A\0B"s, "a,b"};
+    // What is not white space is part of a word, and so is a byte-order
+    // mark not in front.
+    const std::string oneWordNames[] = {"O'Neil",
+                                        "Anne-Marie",
+                                        "Zo\xc3\xab",
+                                        "A\0B"s,
+                                        "a,b",
+                                        "Ann\xEF\xBB\xBF",
+                                        "\xEF\xBB"
+                                        "Ann"};
     for (const std::string& name : oneWordNames) {
         std::vector<std::string> answers = kAnnAnswers;
         answers[0] = name;
@@ -291,6 +302,52 @@ TEST(ConsoleEntry, NamesMustBeOneWord) {
         EXPECT_EQ(console.out.str(), prompts(kEntryPrompts.size())) << '"' << name << '"';
         EXPECT_EQ(entry.getFirstName(), name);
         EXPECT_EQ(entry.getLastName(), name);
+    }
+}
+
+TEST(ConsoleEntry, NamesLoseTheWhiteSpaceAroundThemAndTheByteOrderMarksInFront) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        std::string typed;
+        std::string name;  // "": an empty answer, asked again
+    } cases[] = {
+        {"Grace ", "Grace"},
+        {" Grace", "Grace"},
+        {"\t\v\f\rGrace\r\f\v\t ", "Grace"},
+        {mark + "Grace", "Grace"},
+        {mark + " Grace\t", "Grace"},
+        {" " + mark + mark + "Grace", "Grace"},
+        {mark + "\xEF\xBB" + "Grace",
+         "\xEF\xBB"
+         "Grace"},
+        {"   ", ""},
+        {"\t\r\v\f ", ""},
+        {mark, ""},
+        {mark + " \t" + mark + " ", ""},
+    };
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE('"' + testing::PrintToString(c.typed) + "\" at prompt " +
+                         std::to_string(at));
+            std::vector<std::string> answers = kAnnAnswers;
+            answers[at] = c.typed;
+            std::string expected = prompts(at + 1);
+            if (c.name.empty()) {
+                answers.insert(answers.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                               kAnnAnswers[at]);
+                expected += kEmpty + kEntryPrompts[at];
+            }
+            for (std::size_t i = at + 1; i < kEntryPrompts.size(); ++i) {
+                expected += kEntryPrompts[i];
+            }
+            Console console(lines(answers, answers.size()));
+            ExtPersonType entry;
+            console.input.readEntry(entry);
+            EXPECT_EQ(console.out.str(), expected);
+            const std::string stored = c.name.empty() ? kAnnAnswers[at] : c.name;
+            EXPECT_EQ(at == 0 ? entry.getFirstName() : entry.getLastName(), stored);
+            EXPECT_EQ(at == 0 ? entry.getLastName() : entry.getFirstName(), kAnnAnswers[1 - at]);
+        }
     }
 }
 

@@ -75,21 +75,28 @@ TEST(AddEntry, BirthDatePartsTakeAnySigned32BitNumberUnchecked) {
 }
 
 TEST(AddEntry, NamesMustBeOneWord) {
-    // White space of the classic locale, anywhere in the name, is refused
-    // at both name questions; an empty answer keeps its own error.
-    const std::vector<std::string> refused = {"Ann Lee", " Ann",  "Ann ", "Ann\tB", "A\vB",
-                                              "A\fB",    "Ann\r", "\r",   "   ",    ""};
+    // White space of the classic locale inside the name is refused at both
+    // name questions; a name of nothing but white space and byte-order
+    // marks is an empty answer, with its own error.
+    const struct {
+        std::string typed;
+        const std::string& error;
+    } refused[] = {
+        {"Ann Lee", kOneWord}, {" Ann\tB ", kOneWord},        {"A\vB", kOneWord},
+        {"A\fB", kOneWord},    {"\rAnn B", kOneWord},         {"\r", kEnterValue},
+        {"   ", kEnterValue},  {"\xEF\xBB\xBF", kEnterValue}, {"", kEnterValue},
+    };
     std::string typed = "6\n";
     std::string dialogue = menu() + kFirstNamePrompt;
-    for (const std::string& name : refused) {
-        typed += name + "\n";
-        dialogue += (name.empty() ? kEnterValue : kOneWord) + kFirstNamePrompt;
+    for (const auto& name : refused) {
+        typed += name.typed + "\n";
+        dialogue += name.error + kFirstNamePrompt;
     }
     typed += "Ann\n";
     dialogue += kLastNamePrompt;
-    for (const std::string& name : refused) {
-        typed += name + "\n";
-        dialogue += (name.empty() ? kEnterValue : kOneWord) + kLastNamePrompt;
+    for (const auto& name : refused) {
+        typed += name.typed + "\n";
+        dialogue += name.error + kLastNamePrompt;
     }
     typed += "Lee\n" + answers(kAnn).substr(std::string("Ann\nLee\n").size()) + "1\n8\n";
     dialogue += addPrompts().substr(kFirstNamePrompt.size() + kLastNamePrompt.size());
@@ -100,8 +107,53 @@ TEST(AddEntry, NamesMustBeOneWord) {
     EXPECT_EQ(run.data, record(kAnn));
 }
 
+TEST(AddEntry, NamesLoseTheWhiteSpaceAroundThemAndTheByteOrderMarksInFront) {
+    // Even in the first entry, which the save writes first: a mark left in
+    // front of its first name would be taken for the file's own by the next
+    // load. Options 3 and 7 take their names as typed.
+    const std::string mark = "\xEF\xBB\xBF";
+    const Entry grace = person("Grace", "Hopper");
+    const struct {
+        const char* what;
+        std::string first;
+        std::string last;
+    } cases[] = {
+        {"a blank after the first name", "Grace ", "Hopper"},
+        {"white space around both", "\t Grace\v", "\fHopper  "},
+        {"a mark in front of the first name", mark + "Grace", "Hopper"},
+        {"marks and blanks in front of both", " " + mark + " Grace", mark + mark + "Hopper"},
+    };
+    const std::string otherAnswers = answers(grace).substr((grace.first + grace.last).size() + 2);
+    const std::string otherPrompts =
+        addPrompts().substr(kFirstNamePrompt.size() + kLastNamePrompt.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Conversation names = converse({
+            {menu(), "6"},
+            {kFirstNamePrompt, "   "},
+            {kEnterValue + kFirstNamePrompt, c.first},
+            {kLastNamePrompt, mark + " "},
+            {kEnterValue + kLastNamePrompt, c.last},
+        });
+        Sandbox sandbox;
+        const RunResult added =
+            sandbox.run(names.typed + otherAnswers +
+                        lines({"3", "Hopper ", "7", "Hopper", "Grace ", "3", "Hopper", "8"}));
+        EXPECT_TRUE(cleanRun(added));
+        EXPECT_EQ(added.out, session(names.printed + otherPrompts + menu() + kLastnamePrompt +
+                                     menu() + kLastNamePrompt + kFirstNamePrompt + menu() +
+                                     kLastnamePrompt + block(grace) + menu()));
+        EXPECT_EQ(added.data, record(grace));
+
+        const RunResult reloaded = sandbox.run(lines({"1", "8"}));
+        EXPECT_TRUE(cleanRun(reloaded));
+        EXPECT_EQ(reloaded.out, session(menu() + block(grace) + menu()));
+        EXPECT_EQ(reloaded.data, record(grace));
+    }
+}
+
 TEST(AddEntry, OnlyTheNamesMustBeOneWord) {
-    Entry spaced{"Ann", "Lee", " Elm\tRoad ", "Oak dale\r", "C\vA",       "9 8\f7",
+    Entry spaced{"Ann", "Lee", " Elm\tRoad ", "Oak\r dale", "C\vA",       "9 8\f7",
                  7,     4,     1990,          " 555 0101 ", "best friend"};
     const RunResult run = runOnce(std::nullopt, add(spaced) + lines({"1", "8"}));
     EXPECT_TRUE(cleanRun(run));
@@ -125,6 +177,29 @@ TEST(AddEntry, ANameAlreadyStoredIsDroppedWithoutAWord) {
     // "Lee Ann" is the root; "lee Ann" (lower case sorts after) is its right
     // child and "Moe Bob" that one's left child.
     EXPECT_EQ(run.data, records({kAnn, otherCase, bob}));
+}
+
+TEST(AddEntry, AnAnswersFileWithCrLfLineEndsAddsItsPeople) {
+    // Written on Windows or by Notepad: the CRs before each line feed are
+    // the line end's, in the names and in every other answer.
+    const Entry bob = person("Bob", "Moe", 3, "pal");
+    const Entry cy = person("Cy", "Abe", 12, "work");
+    const std::string typed = add(kAnn) + add(bob) + add(cy) + lines({"1", "8"});
+    const struct {
+        const char* what;
+        std::string input;
+    } cases[] = {
+        {"CR LF", testing_support::withCrLf(typed)},
+        {"CR CR LF", testing_support::withCrLf(testing_support::withCrLf(typed))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = runOnce(std::nullopt, c.input);
+        EXPECT_TRUE(cleanRun(run));
+        EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu() + kAddPrompts + menu() +
+                                   kAddPrompts + menu() + blocks({cy, kAnn, bob}) + menu()));
+        EXPECT_EQ(run.data, records({kAnn, cy, bob}));
+    }
 }
 
 TEST(AddEntry, TwiceInOneRunEachEntryKeepsItsOwnAnswers) {

@@ -89,10 +89,6 @@ std::vector<Load> loadCases() {
          ann + "Bob Moe\n1 2",
          {kAnn, bobCut},
          ann + record(bobCut)},
-        {"duplicate_names_keep_the_first",
-         ann + record(annBorn(1, 1, 2000)) + bob,
-         {kAnn, kBob},
-         ann + bob},
         {"one_word_name_line",
          "Ann\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n",
          {annNamed("Ann", "")},
@@ -207,12 +203,23 @@ std::vector<Refused> refusedCases() {
         {"a_record_missing_its_date", withoutLine(ann, 2) + bob, "line 2: " + kDateFault},
         {"a_fault_after_many_records", records({kBob, kCarl, kAnn, kBob}) + "Ann Lee\n1 2 3 4\n",
          "line 34: " + kDateFault},
+        // The save could keep only one of them. Of several, the one named
+        // is the one whose second record comes first in the file.
+        {"a_repeated_name", ann + record(annBorn(1, 1, 2000)) + bob,
+         "line 9: a second entry for Ann Lee (the first is at line 1)"},
+        {"the_repeat_seen_first", records({kBob, kAnn, kCarl, kAnn, kBob}),
+         "line 25: a second entry for Ann Lee (the first is at line 9)"},
+        {"a_repeated_name_with_other_blanks", bob + ann + annWithNameLine(" Ann\t\tLee"),
+         "line 17: a second entry for Ann Lee (the first is at line 9)"},
+        // The lines are read first, the names compared once all are sound.
+        {"a_line_at_fault_after_a_repeated_name", ann + ann + annWithDateLine("7 4 x"),
+         "line 18: " + kDateFault},
         // Saved first, the name would lose its mark to the next load.
         {"a_second_byte_order_mark_before_the_first_name", "\xEF\xBB\xBF\xEF\xBB\xBF" + ann,
          "line 1: a name must not begin with a byte-order mark"},
-        // The signature's CR LF is a line end (CR CR LF on Windows, a CR
-        // more at the end of the line): "\x89PNG" is a one-word name and
-        // the next line, a Ctrl-Z, no date.
+        // The signature's CR LF is a line end (CR CR LF on Windows, one
+        // too): "\x89PNG" is a one-word name and the next line, a Ctrl-Z,
+        // no date.
         {"a_picture", aPicture(), "line 2: " + kDateFault},
     };
 }

@@ -101,21 +101,22 @@ TEST(HostileBytes, NameKeysCompareAsUnsignedBytes) {
 }
 
 TEST(HostileBytes, CarriageReturnsTypedAtTheConsole) {
-    // A line "1\r" is option 1; a lone "\r" is not empty: at the option
-    // prompt it is no number, in a name it is white space, and in any other
-    // text answer it is kept as typed.
+    // The CRs that end a line are its line end's, as in the data file:
+    // "1\r" is option 1, "Bob\r" the name Bob, "Moe\r" the last name that
+    // option 3 finds, and a line of CRs an empty answer. A CR inside an
+    // answer is kept.
     const Entry ann = person("Ann", "Lee");
-    const Entry bob{"Bob", "Moe", "\r", "C\r", "S", "Z", 7, 4, 1990, "555\r", "\r"};
+    const Entry bob{"Bob", "Moe", "\rElm", "C\rD", "S", "Z", 7, 4, 1990, "555", "pal"};
     const Conversation talk = converse({
         {menu(), "1\r"},
         {block(ann) + menu(), "\r"},
-        {kNotNumber + kOption, "6\r"},
+        {kEnterValue + kOption, "6\r\r"},
         {kFirstNamePrompt, "\r"},
-        {kOneWord + kFirstNamePrompt, "Bob\r"},
-        {kOneWord + kFirstNamePrompt, "Bob"},
-        {kLastNamePrompt, "Moe"},
-        {"Enter street: ", "\r"},
-        {"Enter city: ", "C\r"},
+        {kEnterValue + kFirstNamePrompt, "Bob\r"},
+        {kLastNamePrompt, "Moe\r\r"},
+        {"Enter street: ", "\r\r"},
+        {kEnterValue + "Enter street: ", "\rElm"},
+        {"Enter city: ", "C\rD\r"},
         {"Enter state: ", "S"},
         {"Enter zip: ", "Z"},
         {"Enter month number of birth: ", "7\r"},
@@ -123,18 +124,17 @@ TEST(HostileBytes, CarriageReturnsTypedAtTheConsole) {
         {"Enter year of birth: ", "1990\r"},
         {"Enter phone number: ", "555\r"},
         {"Enter status: ", "\r"},
+        {kEnterValue + "Enter status: ", "pal\r"},
         {menu(), "3\r"},
-        {kLastnamePrompt, "Moe\r"},  // no last name ends in a CR
-        {menu(), "3\r"},
-        {kLastnamePrompt, "Moe"},
+        {kLastnamePrompt, "Moe\r"},
         {block(bob) + menu(), "5\r"},
-        {kStatusPrompt, "\r"},
+        {kStatusPrompt, "pal\r\r\r"},
         {block(bob) + menu(), "8\r"},
     });
     const RunResult run = runOnce(record(ann), talk.typed);
     EXPECT_TRUE(cleanRun(run));
     EXPECT_EQ(run.out, session(talk.printed));
-    EXPECT_EQ(run.data, record(ann) + "Bob Moe\n7 4 1990\n\r\nC\r\nS\nZ\n555\r\n\r\n");
+    EXPECT_EQ(run.data, records({ann, bob}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The data file as the platform's text file: a book is read alike whether
 // its lines end in LF or CR LF, with or without a UTF-8 byte-order mark in
 // front, and saved with the platform's line ends (CR LF on Windows) and no
-// mark; no byte other than the line feed and the CR before it ends a line.
+// mark; no byte other than the line feed and the CRs before it ends a line.
 #include <string>
 #include <string_view>
 
@@ -46,6 +46,39 @@ TEST(LineEnds, ABookWithCrLfLineEndsLoadsItsTextAndIsSavedInThePlatformsForm) {
               session(menu() + blocks({kCy, kCarl, kBob}) + menu() + kStatusPrompt +
                       blocks({kCy, kBob}) + menu() + kLastnamePrompt + block(kCarl) + menu()));
     EXPECT_EQ(run.rawData, platformText(records({kCarl, kCy, kBob})));
+}
+
+TEST(LineEnds, EveryCarriageReturnBeforeALineFeedBelongsToTheLineEnd) {
+    // "friend\r\r\n" is the status friend: found as typed, saved as
+    // "friend" and a line end, and read the same after every save. A CR
+    // inside a line (kAnn's city) stays.
+    const std::string book = records({kBob, kAnn, kCarl});
+    std::string statusLine = book;
+    statusLine.replace(statusLine.find("friend\n"), 7, "friend\r\r\n");
+    const struct {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"one status line", statusLine},
+        {"every line", withCrLf(withCrLf(book))},
+        {"a last line without its line feed", book.substr(0, book.size() - 1) + "\r\r\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.writeRawData(c.data);
+        const std::string typed = lines({"5", "friend", "1", "8"});
+        const std::string shown = session(menu() + kStatusPrompt + blocks({kAnn, kBob}) + menu() +
+                                          blocks({kCarl, kAnn, kBob}) + menu());
+        const RunResult first = sandbox.run(typed);
+        EXPECT_TRUE(cleanRun(first));
+        EXPECT_EQ(first.out, shown);
+        EXPECT_EQ(first.rawData, platformText(book));
+        const RunResult second = sandbox.run(typed);
+        EXPECT_TRUE(cleanRun(second));
+        EXPECT_EQ(second.out, shown);
+        EXPECT_EQ(second.rawData, platformText(book));
+    }
 }
 
 TEST(LineEnds, AByteOrderMarkIsNoPartOfTheFirstNameAndIsNotSaved) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "storage/LineReader.h"
 #include "test_support.h"
 #include "tree/EntrySource.h"
+#include "tree/EntryTree.h"
 
 using namespace addressbook;
 
@@ -54,12 +56,12 @@ std::vector<Read> getlineReads(const std::string& data) {
 }
 
 // What the reader must give for `data`: the lines of std::getline, each
-// without the one carriage return that may end it, that of a CR LF line end
-// or one that ends the text.
+// without the carriage returns that end it, before its line feed or the
+// end of the text.
 std::vector<Read> expectedReads(const std::string& data) {
     std::vector<Read> reads = getlineReads(data);
     for (Read& read : reads) {
-        if (!read.line.empty() && read.line.back() == '\r') {
+        while (!read.line.empty() && read.line.back() == '\r') {
             read.line.pop_back();
         }
     }
@@ -96,16 +98,37 @@ TEST(LineReader, SplitsAsGetlineDoesWithEitherLineEnd) {
     }
 }
 
-TEST(LineReader, DropsOnlyTheCarriageReturnThatEndsALine) {
-    const std::string inputs[] = {
-        "\r",      "\r\n",    "a\r",       "a\r\nb\r",     "a\rb\n",   "\ra\n",
-        "a\r\r\n", "a\r\r\r", "a\r\n\r\n", "a\n\r\nb\r\n", "\r\r\n\n",
+TEST(LineReader, DropsEveryCarriageReturnThatEndsALineAndNoOther) {
+    // However many CRs end a line, before its line feed or the end of the
+    // text, none is left to end a field; a CR inside a line is data.
+    const struct {
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"\r", {""}},
+        {"\r\n", {""}},
+        {"a\r", {"a"}},
+        {"a\r\nb\r", {"a", "b"}},
+        {"a\rb\n", {"a\rb"}},
+        {"\ra\n", {"\ra"}},
+        {"a\r\r\n", {"a"}},
+        {"a\r\r\r", {"a"}},
+        {"friend\r\r\nnext\r\r\r\n", {"friend", "next"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\n\r\r\nb\r\n", {"a", "", "b"}},
+        {"\r\r\n\n", {"", ""}},
+        {"a\rb\r\r\nc", {"a\rb", "c"}},
     };
-    for (const std::string& input : inputs) {
-        std::vector<Read> expected = expectedReads(input);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("input \"" + testing::PrintToString(c.input) + '"');
+        // The end flags are std::getline's; the lines are the cases' own.
+        std::vector<Read> expected = getlineReads(c.input);
+        ASSERT_EQ(expected.size(), c.lines.size() + 1);
+        for (std::size_t at = 0; at < c.lines.size(); ++at) {
+            expected[at].line = c.lines[at];
+        }
         expected.push_back({"", true});
-        EXPECT_EQ(lineReaderReads(input, expected.size()), expected)
-            << "input \"" << testing::PrintToString(input) << '"';
+        EXPECT_EQ(lineReaderReads(c.input, expected.size()), expected);
     }
 }
 
@@ -253,6 +276,7 @@ TEST(DataFileRecords, NamesTheFirstFaultAndItsLine) {
         {"only empty lines", "\n\n", "", 0},
         {"an empty line between records", kAnn + "\n" + kBo, "empty line 9 before more records", 1},
         {"an empty first line", "\n" + kAnn, "empty line 1 before more records", 0},
+        {"a line of CRs is empty", kAnn + "\r\r\n" + kBo, "empty line 9 before more records", 1},
         {"empty lines, then a blank", kAnn + "\n\n \n", "empty line 9 before more records", 1},
         {"empty lines, then a last line without its line end", kAnn + kBo + "\n\n\nx",
          "empty line 17 before more records", 2},
@@ -308,6 +332,42 @@ TEST(DataFileRecords, NumbersTheLinesOfACrLfBookAsAnEditorDoes) {
               std::string("line 18: ") + kDateFault);
 }
 
+TEST(DataFileRecords, NamesARepeatedNameAtTheNameLinesOfItsTwoRecords) {
+    // As the load finds it: the bulk insert picks the repeat, these records
+    // word it, "First Last" whatever the blanks of the name line.
+    const std::string kCy = "Cy\n1 2 3\n\n\n\n\n\n\n";
+    const struct {
+        const char* what;
+        std::string data;
+        std::string fault;
+    } cases[] = {
+        {"one name twice", kAnn + kAnn,
+         "line 9: a second entry for Ann Lee (the first is at line 1)"},
+        {"the second time first in the file", kBo + kAnn + kAnn + kBo,
+         "line 17: a second entry for Ann Lee (the first is at line 9)"},
+        {"three times", kBo + kAnn + kAnn + kAnn,
+         "line 17: a second entry for Ann Lee (the first is at line 9)"},
+        {"written with other blanks", kAnn + kBo + annWithNameLine("\tAnn \v Lee "),
+         "line 17: a second entry for Ann Lee (the first is at line 1)"},
+        {"a one-word name", kCy + kBo + kCy,
+         "line 17: a second entry for Cy (the first is at line 1)"},
+        {"the second cut off by the end", kAnn + "Ann Lee",
+         "line 9: a second entry for Ann Lee (the first is at line 1)"},
+        {"lines counted from the first, past a byte-order mark and CR LFs",
+         kByteOrderMark + withCrLf(kBo + kAnn + kAnn),
+         "line 17: a second entry for Ann Lee (the first is at line 9)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataFileRecords book(c.data);
+        ASSERT_EQ(book.fault(), "");
+        EntryTree tree;
+        const std::optional<EntrySource::Repeat> repeat = tree.insertAll(book);
+        ASSERT_TRUE(repeat);
+        EXPECT_EQ(book.repeatFault(*repeat), c.fault);
+    }
+}
+
 TEST(DataFileRecords, TakesTheNameLineApartAtWhiteSpace) {
     const struct {
         std::string line;
@@ -326,7 +386,7 @@ TEST(DataFileRecords, TakesTheNameLineApartAtWhiteSpace) {
         {"Ann-Marie O'Neil,", "Ann-Marie", "O'Neil,"},
         {"   ", "", ""},
         {"\t \v", "", ""},
-        {"\r\r", "", ""},
+        {"\r \r", "", ""},
         {"Mary Ann Lee", "", ""},
         {"Ann Lee Smith the Third", "", ""},
         {"Ann Lee\tJr", "", ""},
@@ -414,16 +474,16 @@ TEST(DataFileRecords, ReadsTheDateLineAsAtMostThreeNumbers) {
 }
 
 TEST(DataFileRecords, TakesTextLinesWhole) {
-    // Blanks at either end stay, and so does a CR that ends no line; the
-    // CR of a CR LF is the line end's.
+    // Blanks at either end stay, and so does a CR inside a line; the CRs
+    // that end a line are the line end's, however many.
     const std::string data =
         "Ann Lee\r\n7 4 1990\r\n  Elm Road  \r\n\tOak\rdale\t\n CA\r\r\n0987 \n"
         "555\0"
-        "0101\n"s
-        "best, friend\r";
+        "0101\r\r\r\n"s
+        "best, friend\r\r";
     EXPECT_EQ(recordsOfText(data),
               std::vector<std::string>{"Ann|Lee|7/4/1990|  Elm Road  |\tOak\rdale\t|"
-                                       " CA\r|0987 |"
+                                       " CA|0987 |"
                                        "555\0"
                                        "0101|best, friend"s});
 }

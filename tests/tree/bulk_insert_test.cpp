@@ -1,12 +1,15 @@
 // EntryTree::insertAll against one-by-one insertion: for any sequence of
-// entries both must build the same tree, down to which of two entries with
-// equal keys is kept.
+// entries with distinct keys both must build the same tree; a sequence that
+// repeats a key is refused whole, with the repeat whose second entry comes
+// first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -51,8 +54,31 @@ using testing_support::TestTree;
     return ::testing::AssertionSuccess();
 }
 
+// `sequence` without the entries whose key came before, and the first of
+// them with the entry it repeats: what insertAll() must refuse it with.
+struct Repeats {
+    std::vector<ExtPersonType> distinct;
+    std::optional<EntrySource::Repeat> first;
+};
+
+Repeats repeatsOf(const std::vector<ExtPersonType>& sequence) {
+    Repeats repeats;
+    std::map<std::string, std::size_t> firstWithKey;
+    for (std::size_t at = 0; at < sequence.size(); ++at) {
+        const auto [earlier, isNew] = firstWithKey.emplace(sequence[at].getNameKey(), at);
+        if (isNew) {
+            repeats.distinct.push_back(sequence[at]);
+        } else if (!repeats.first) {
+            repeats.first = EntrySource::Repeat{earlier->second, at};
+        }
+    }
+    return repeats;
+}
+
 // Builds the tree of `sequence` both ways, on top of `before` inserted one
-// by one into each tree first, and expects them to agree in every view.
+// by one into each tree first, and expects them to agree in every view. A
+// sequence that repeats a key must be refused, the tree left as it was,
+// and its entries without the repeats must build the same tree both ways.
 void expectSameTree(const std::vector<ExtPersonType>& sequence,
                     const std::vector<ExtPersonType>& before = {}) {
     TestTree oneByOne;
@@ -61,10 +87,16 @@ void expectSameTree(const std::vector<ExtPersonType>& sequence,
         oneByOne.insert(entry);
         bulk.insert(entry);
     }
-    for (const ExtPersonType& entry : sequence) {
+    const Repeats repeats = repeatsOf(sequence);
+    if (repeats.first) {
+        const std::string held = bulk.records();
+        EXPECT_EQ(bulk.insertAll(MadeEntries(sequence)), repeats.first);
+        EXPECT_EQ(bulk.records(), held);
+    }
+    for (const ExtPersonType& entry : repeats.distinct) {
         oneByOne.insert(entry);
     }
-    bulk.insertAll(MadeEntries(sequence));
+    EXPECT_EQ(bulk.insertAll(MadeEntries(repeats.distinct)), std::nullopt);
     EXPECT_TRUE(sameShape(oneByOne.top(), bulk.top()));
     EXPECT_EQ(bulk.records(), oneByOne.records());
     EXPECT_EQ(bulk.breadthFirst(), oneByOne.breadthFirst());
@@ -116,25 +148,44 @@ TEST(BulkInsert, SortedAndReverseSortedChains) {
     expectSameTree(entriesOf(keys));
 
     TestTree tree;
-    tree.insertAll(MadeEntries(entriesOf(keys)));
+    ASSERT_EQ(tree.insertAll(MadeEntries(entriesOf(keys))), std::nullopt);
     EXPECT_EQ(tree.levels(), 1000) << "reverse order is a chain of left children";
     EXPECT_EQ(tree.top()->right, nullptr);
 }
 
-TEST(BulkInsert, KeepsTheFirstOfEqualKeysWithItsFields) {
-    const std::vector<std::string> keys = {"M a", "D a", "M a", "R a", "D a", "A a",
-                                           "M a", "Z a", "A a", "R a", "M b"};
-    const std::vector<ExtPersonType> entries = entriesOf(keys, "seq");
-    expectSameTree(entries);
+TEST(BulkInsert, RefusesARepeatedKeyWithTheRepeatWhoseSecondEntryComesFirst) {
+    const struct {
+        std::vector<std::string> keys;
+        EntrySource::Repeat repeat;
+    } cases[] = {
+        {{"M a", "D a", "M a", "R a", "D a", "A a", "M a", "Z a", "A a", "R a", "M b"}, {0, 2}},
+        {{"C c", "C c", "C c"}, {0, 1}},
+        {{"B b", "A a", "A a", "B b"}, {1, 2}},
+        // The key that sorts first repeats last.
+        {{"A a", "B b", "B b", "A a"}, {1, 2}},
+        {{"A a", "B b", "C c", "C c", "B b", "A a"}, {2, 3}},
+        {{"X x", "Y y", "Z z", "Y y", "X x"}, {1, 3}},
+        // Equal only past the first 16 bytes, and unequal only there.
+        {{"Longername Firstnamea", "Longername Firstnameb", "Longername Firstnamea"}, {0, 2}},
+        {{"A a", "a A", "A a"}, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        const std::vector<ExtPersonType> entries = entriesOf(c.keys);
+        TestTree empty;
+        EXPECT_EQ(empty.insertAll(MadeEntries(entries)), c.repeat);
+        EXPECT_EQ(empty.top(), nullptr);
 
-    TestTree tree;
-    tree.insertAll(MadeEntries(entries));
-    EXPECT_EQ(tree.byStatus("seq0"), testing_support::blockOf(entries[0]));
-    EXPECT_EQ(tree.byStatus("seq1"), testing_support::blockOf(entries[1]));
-    EXPECT_EQ(tree.byStatus("seq2"), "");
-    EXPECT_EQ(tree.byStatus("seq4"), "");
-    EXPECT_EQ(tree.byStatus("seq5"), testing_support::blockOf(entries[5]));
-    EXPECT_EQ(testing_support::namesOf(tree.depthFirst()).size(), 6U);
+        // Into a tree that holds entries, nothing either.
+        TestTree holding;
+        const std::vector<ExtPersonType> before = entriesOf({"M a", "Q q"}, "old");
+        for (const ExtPersonType& entry : before) {
+            holding.insert(entry);
+        }
+        const std::string held = holding.records();
+        EXPECT_EQ(holding.insertAll(MadeEntries(entries)), c.repeat);
+        EXPECT_EQ(holding.records(), held);
+    }
 }
 
 TEST(BulkInsert, RandomSequencesWithManyDuplicates) {
@@ -283,7 +334,7 @@ TEST(BulkInsert, IntoATreeThatHoldsEntries) {
     for (const ExtPersonType& entry : before) {
         tree.insert(entry);
     }
-    tree.insertAll(MadeEntries(entriesOf({"M a", "A a"}, "new")));
+    EXPECT_EQ(tree.insertAll(MadeEntries(entriesOf({"M a", "A a"}, "new"))), std::nullopt);
     EXPECT_EQ(testing_support::lastNamesOf(tree.breadthFirst()),
               (std::vector<std::string>{"M", "D", "T", "A"}));
     EXPECT_EQ(tree.byLastName("M"), testing_support::blockOf(before[0]));
@@ -291,10 +342,10 @@ TEST(BulkInsert, IntoATreeThatHoldsEntries) {
 
 TEST(BulkInsert, AnEmptySourceLeavesTheTreeEmpty) {
     TestTree tree;
-    tree.insertAll(MadeEntries({}));
+    EXPECT_EQ(tree.insertAll(MadeEntries({})), std::nullopt);
     EXPECT_EQ(tree.top(), nullptr);
     const std::vector<ExtPersonType> entries = entriesOf({"B b", "A a", "C c"});
-    tree.insertAll(MadeEntries(entries));
+    EXPECT_EQ(tree.insertAll(MadeEntries(entries)), std::nullopt);
     EXPECT_EQ(testing_support::lastNamesOf(tree.breadthFirst()),
               (std::vector<std::string>{"B", "A", "C"}));
 }
@@ -311,9 +362,9 @@ TEST(BulkInsert, RunningOutOfMemoryLeavesTheTreeEmpty) {
         return entries[i];
     });
     TestTree tree;
-    EXPECT_THROW(tree.insertAll(failing), std::bad_alloc);
+    EXPECT_THROW((void)tree.insertAll(failing), std::bad_alloc);
     EXPECT_EQ(tree.top(), nullptr);
-    tree.insertAll(MadeEntries(entries));
+    EXPECT_EQ(tree.insertAll(MadeEntries(entries)), std::nullopt);
     EXPECT_EQ(tree.levels(), 20);
 }
 

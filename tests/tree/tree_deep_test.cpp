@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -101,11 +102,12 @@ private:
 // The entries 0 to count - 1, added in ascending order (a chain of right
 // children) or descending order (a chain of left children).
 void buildChain(TestTree& tree, int count, bool ascending) {
-    tree.insertAll(testing_support::MadeEntries(
-        static_cast<std::size_t>(count), [count, ascending](std::size_t i) {
-            const int n = static_cast<int>(i);
-            return chainEntry(ascending ? n : count - 1 - n);
-        }));
+    const testing_support::MadeEntries chain(static_cast<std::size_t>(count),
+                                             [count, ascending](std::size_t i) {
+                                                 const int n = static_cast<int>(i);
+                                                 return chainEntry(ascending ? n : count - 1 - n);
+                                             });
+    EXPECT_EQ(tree.insertAll(chain), std::nullopt);
 }
 
 TEST(TreeDeepChain, MillionEntriesInNameOrder) {
@@ -246,11 +248,12 @@ TEST(TreeDeepChain, LeftChainWithRightLeavesIsFreedWhole) {
     constexpr int kLevels = 5000;
     constexpr std::uint64_t kEntries = 2ULL * kLevels;
     auto tree = std::make_unique<TestTree>();
-    tree->insertAll(testing_support::MadeEntries(kEntries, [](std::size_t i) {
+    const testing_support::MadeEntries levels(kEntries, [](std::size_t i) {
         // Level by level: the left child, then its right leaf.
         const int level = static_cast<int>(i / 2);
         return chainEntry(2 * (kLevels - level) + static_cast<int>(i % 2));
-    }));
+    });
+    ASSERT_EQ(tree->insertAll(levels), std::nullopt);
     EXPECT_EQ(tree->levels(), kLevels + 1);
     expectListed(countListing([&](std::ostream& o) { tree->printDepthFirst(o); }), kEntries, 2,
                  2 * kLevels + 1, "left chain with right leaves");

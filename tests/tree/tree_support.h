@@ -23,6 +23,13 @@
 
 using namespace addressbook;
 
+namespace addressbook {
+// For failure messages.
+inline void PrintTo(const EntrySource::Repeat& repeat, std::ostream* out) {
+    *out << "{first " << repeat.first << ", second " << repeat.second << "}";
+}
+}  // namespace addressbook
+
 namespace testing_support {
 
 // An entry tree that shows its root and its protected steps to the tests.
