@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -76,10 +77,13 @@ void AddressBook::reportFailure(const char* what, const Status& failure) const {
 
 AddressBook::SessionEnd AddressBook::serve() {
     ExtPersonType scratch;
+    bool withMenu = true;
+    std::optional<std::uint64_t> warnedAt;  // answers read when Ctrl-C at "Option: " was warned of
     for (;;) {
         bool choosing = true;
         try {
-            const std::int32_t option = input_.readMenuOption();
+            const std::int32_t option = input_.readMenuOption(withMenu);
+            withMenu = true;
             choosing = false;
             if (option == 8) {
                 return SessionEnd::kLeave;
@@ -88,8 +92,16 @@ AddressBook::SessionEnd AddressBook::serve() {
         } catch (const InputEnded&) {
             return SessionEnd::kInputEnded;  // saved as at option 8
         } catch (const QuestionInterrupted&) {
+            // A first Ctrl-C at "Option: " only warns, so that a slip of the
+            // finger loses nothing; a second, with nothing answered since, is meant.
             if (choosing) {
-                return SessionEnd::kInterrupted;
+                if (warnedAt == input_.answersRead()) {
+                    return SessionEnd::kInterrupted;
+                }
+                warnedAt = input_.answersRead();
+                std::cerr << "Press Ctrl-C again to end without saving, or 8 to save and exit"
+                          << std::endl;
+                withMenu = false;
             }
         } catch (const std::bad_alloc&) {
             // The book is as it was before what did not fit: still saved.

@@ -5,7 +5,9 @@
 // reported so too; after option 8 the menu comes back so the cause can be
 // mended, at the end of the input the session fails. Out of memory ends the
 // dialogue as the end of the input does, with "Error: Out of memory". Ctrl-C
-// drops the option being answered; at "Option: " it ends the session unsaved.
+// drops the option being answered. At "Option: " a first one is only answered
+// on standard error and the prompt comes again, without the menu; a second,
+// with no line answered between, ends the session unsaved.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 

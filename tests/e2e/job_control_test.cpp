@@ -1,6 +1,7 @@
 // The program at a real terminal, under what a person and the shell do to
-// it besides typing: Ctrl-C cancels a question (and at "Option: " ends the
-// session unsaved), Ctrl-Z and fg show the half-typed line again, a kill
+// it besides typing: Ctrl-C cancels a question, and at "Option: " warns
+// first and ends the session unsaved only when pressed again, Ctrl-Z and
+// fg show the half-typed line again, a kill
 // of a stopped or background session saves it at once, a resized window
 // gets the line drawn anew, and Tab's list of matches lines up by what
 // the terminal shows rather than by bytes.
@@ -23,8 +24,6 @@ namespace {
 
 const Entry kAnn = person("Ann", "Lee", 7, "friend");
 const Entry kBob = person("Bob", "Moe", 1, "family");
-
-const std::string kNotSaved = "Error: Interrupted: data.txt was not saved";
 
 class PersonAtATerminal : public testing::Test {
 protected:
@@ -88,7 +87,7 @@ protected:
     std::optional<Terminal> terminal;
 };
 
-TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndAtTheOptionPromptEndsUnsaved) {
+TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndTwiceAtTheOptionPromptEndsUnsaved) {
     start();
     if (IsSkipped()) {
         return;
@@ -110,14 +109,42 @@ TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndAtTheOptionPromptEndsUnsaved) 
     ASSERT_TRUE(terminal->waitForLastLine("Option:"));
     ASSERT_TRUE(answer("1", "Option:"));
     EXPECT_TRUE(screenHas("Option: 1\n" + block(kAnn) + kMenu)) << shown(terminal->screen());
-    // What was typed since the load is lost, and the line says so.
+    // At "Option: " the first only warns; at the second what was typed since
+    // the load is lost, and the line says so.
     ASSERT_TRUE(answer("6", "Enter first name:"));
     ASSERT_TRUE(answerAll(kBob));
     terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    terminal->press({"C-c"});
     EXPECT_EQ(terminal->waitForExit(), 130);
-    EXPECT_TRUE(terminal->waitForText("Option: ^C\n" + kNotSaved + "\n"));
+    EXPECT_TRUE(terminal->waitForText("Enter status: family\n" + kMenu + "Option: ^C\n" +
+                                      kCtrlCAgain + "Option: ^C\n" + kNotSaved));
     EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
     EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+}
+
+// A Ctrl-C that drops a question, and then one at "Option: " by a slip of
+// the finger, lose nothing: the second only warns, and 8 still saves.
+TEST_F(PersonAtATerminal, OneCtrlCAtTheOptionPromptOnlyWarnsAndEightStillSaves) {
+    start();
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answerAll(kBob));
+    ASSERT_TRUE(answer("3", "Enter lastname:"));
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    terminal->type("8");
+    terminal->press({"Enter"});
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    EXPECT_TRUE(terminal->waitForText("Enter lastname: ^C\n" + kMenu + "Option: ^C\n" +
+                                      kCtrlCAgain + "Option: 8\n" + kSaved));
+    EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, kBob})));
 }
 
 TEST_F(PersonAtATerminal, CtrlZAndFgShowThePromptAndTheHalfTypedLineAgain) {
