@@ -125,20 +125,26 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
     };
     switch (option) {
         case 1:
-            printDepthFirst(listings());
+            list([this](std::ostream& out) { printDepthFirst(out); });
             break;
         case 2:
-            printBreadthFirst(listings());
+            list([this](std::ostream& out) { printBreadthFirst(out); });
             break;
-        case 3:
-            printByLastName(input_.readLine("Enter lastname: ", lastNames), listings());
+        case 3: {
+            const std::string lastName = input_.readLine("Enter lastname: ", lastNames);
+            list([&](std::ostream& out) { printByLastName(lastName, out); });
             break;
-        case 4:
-            printByMonth(input_.readInteger("Enter month number: "), listings());
+        }
+        case 4: {
+            const std::int32_t month = input_.readInteger("Enter month number: ");
+            list([&](std::ostream& out) { printByMonth(month, out); });
             break;
-        case 5:
-            printByStatus(input_.readLine("Enter status: ", statuses), listings());
+        }
+        case 5: {
+            const std::string status = input_.readLine("Enter status: ", statuses);
+            list([&](std::ostream& out) { printByStatus(status, out); });
             break;
+        }
         case 6:
             input_.readEntry(scratch, entryFields);
             insert(scratch);
@@ -154,6 +160,20 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
         }
         default:
             break;  // not an option: the menu again, without a word
+    }
+}
+
+void AddressBook::list(const std::function<void(std::ostream&)>& print) {
+    if (!visibleControls_) {
+        print(out_);
+        return;
+    }
+    const InterruptibleOutput output;
+    print(visibleOut_);
+    if (output.cut()) {
+        // After the terminal's "^C", where the listing stopped: the menu
+        // starts a line of its own.
+        std::cerr << std::endl;
     }
 }
 }  // namespace addressbook
