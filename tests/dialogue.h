@@ -35,6 +35,12 @@ inline const std::string kEnterValue = "Error: Enter a value.\n";
 inline const std::string kNotNumber = "Error: Value should be a number.\n";
 inline const std::string kOneWord = "Error: Name should be one word.\n";
 
+// Standard error at a terminal: after a first Ctrl-C at "Option: ", and when
+// a second ends the session.
+inline const std::string kCtrlCAgain =
+    "Press Ctrl-C again to end without saving, or 8 to save and exit\n";
+inline const std::string kNotSaved = "Error: Interrupted: data.txt was not saved\n";
+
 // Option 3, 4 and 5.
 inline const std::string kLastnamePrompt = "Enter lastname: ";
 inline const std::string kMonthPrompt = "Enter month number: ";

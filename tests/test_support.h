@@ -1,6 +1,6 @@
 // Small helpers shared by the unit tests: entries made from a name, listings
 // taken apart, stream buffers that record or count what passes through
-// them, and a fresh temporary directory. The tree's own helpers are in
+// them, standard error caught, and a fresh temporary directory. The tree's own helpers are in
 // tree/tree_support.h.
 #ifndef ADDRESSBOOK_TESTS_TEST_SUPPORT_H
 #define ADDRESSBOOK_TESTS_TEST_SUPPORT_H
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -180,6 +181,20 @@ private:
     std::uint64_t lineFeeds_ = 0;
     std::string head_;
     std::string ring_;
+};
+
+// Captures standard error for as long as it lives.
+class CapturedErrors {
+public:
+    CapturedErrors() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(saved_); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* saved_;
 };
 
 // A fresh directory under the system's temporary directory, removed with

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -117,10 +118,13 @@ void AddressBook::reportFailure(const char* what, const Status& failure) const {
 
 AddressBook::SessionEnd AddressBook::serve() {
     ExtPersonType scratch;
+    bool withMenu = true;
+    std::optional<std::uint64_t> warnedAt;  // answers read when Ctrl-C at "Option: " was warned of
     for (;;) {
         bool choosing = true;
         try {
-            const std::int32_t option = input_.readMenuOption();
+            const std::int32_t option = input_.readMenuOption(withMenu);
+            withMenu = true;
             choosing = false;
             if (option == 8) {
                 return SessionEnd::kLeave;
@@ -129,8 +133,16 @@ AddressBook::SessionEnd AddressBook::serve() {
         } catch (const InputEnded&) {
             return SessionEnd::kInputEnded;  // saved as at option 8
         } catch (const QuestionInterrupted&) {
+            // A first Ctrl-C at "Option: " only warns, so that a slip of the
+            // finger loses nothing; a second, with nothing answered since, is meant.
             if (choosing) {
-                return SessionEnd::kInterrupted;
+                if (warnedAt == input_.answersRead()) {
+                    return SessionEnd::kInterrupted;
+                }
+                warnedAt = input_.answersRead();
+                std::cerr << "Press Ctrl-C again to end without saving, or 8 to save and exit"
+                          << std::endl;
+                withMenu = false;
             }
         } catch (const std::bad_alloc&) {
             // The book is as it was before what did not fit: still saved.
@@ -149,20 +161,26 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
     };
     switch (option) {
         case 1:
-            printDepthFirst(listings());
+            list([this](std::ostream& out) { printDepthFirst(out); });
             break;
         case 2:
-            printBreadthFirst(listings());
+            list([this](std::ostream& out) { printBreadthFirst(out); });
             break;
-        case 3:
-            printByLastName(input_.readLine("Enter lastname: ", lastNames), listings());
+        case 3: {
+            const std::string lastName = input_.readLine("Enter lastname: ", lastNames);
+            list([&](std::ostream& out) { printByLastName(lastName, out); });
             break;
-        case 4:
-            printByMonth(input_.readInteger("Enter month number: "), listings());
+        }
+        case 4: {
+            const std::int32_t month = input_.readInteger("Enter month number: ");
+            list([&](std::ostream& out) { printByMonth(month, out); });
             break;
-        case 5:
-            printByStatus(input_.readLine("Enter status: ", statuses), listings());
+        }
+        case 5: {
+            const std::string status = input_.readLine("Enter status: ", statuses);
+            list([&](std::ostream& out) { printByStatus(status, out); });
             break;
+        }
         case 6:
             addEntry(scratch);
             break;
@@ -171,6 +189,20 @@ void AddressBook::serveOption(std::int32_t option, ExtPersonType& scratch) {
             break;
         default:
             break;  // not an option: the menu again, without a word
+    }
+}
+
+void AddressBook::list(const std::function<void(std::ostream&)>& print) {
+    if (!visibleControls_) {
+        print(out_);
+        return;
+    }
+    const InterruptibleOutput output;
+    print(visibleOut_);
+    if (output.cut()) {
+        // After the terminal's "^C", where the listing stopped: the menu
+        // starts a line of its own.
+        std::cerr << std::endl;
     }
 }
 }  // namespace addressbook

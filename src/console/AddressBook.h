@@ -15,12 +15,15 @@
 // fails. A failed save is reported; after option 8 the menu comes back so the
 // cause can be mended, at the end of the input the session fails. Out of
 // memory ends the dialogue as the end of the input does, with "Error: Out of
-// memory". Ctrl-C drops the option being answered; at "Option: " it ends the
-// session unsaved.
+// memory". Ctrl-C drops the option being answered; at a terminal it stops a
+// listing where it is, and the menu follows. At "Option: " a first one is only
+// answered on standard error and the prompt comes again, without the menu; a
+// second, with no line answered between, ends the session unsaved.
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -66,7 +69,8 @@ private:
     Saved saveAtEnd(bool leaving);
     // One option other than 8; `scratch` is option 6's entry.
     void serveOption(std::int32_t option, ExtPersonType& scratch);
-    std::ostream& listings() { return visibleControls_ ? visibleOut_ : out_; }
+    // Writes a listing through `print`; at a terminal Ctrl-C cuts it short.
+    void list(const std::function<void(std::ostream&)>& print);
     void reportFailure(const char* what, const Status& failure) const;
     void addEntry(ExtPersonType& scratch);
     void deleteEntry(const Completer& lastNames);

@@ -47,6 +47,7 @@ std::string ConsoleInput::readLine(std::string prompt, const Completer& complete
     for (;;) {
         out_.flush();  // the menu or an error line, before the source's prompt
         std::string line = lines_.readLine(prompt, complete);
+        ++answersRead_;
         if (!line.empty()) {
             return line;
         }
@@ -65,8 +66,10 @@ std::int32_t ConsoleInput::readInteger(std::string prompt) {
     }
 }
 
-std::int32_t ConsoleInput::readMenuOption() {
-    writeText(out_, kMenu);
+std::int32_t ConsoleInput::readMenuOption(bool withMenu) {
+    if (withMenu) {
+        writeText(out_, kMenu);
+    }
     return readInteger("Option: ");
 }
 

@@ -30,8 +30,8 @@ public:
     // Flushes `out` before every question; both must outlive this object.
     ConsoleInput(LineSource& lines, std::ostream& out) : lines_(lines), out_(out) {}
 
-    // The menu, then any integer read at "Option: ".
-    std::int32_t readMenuOption();
+    // The menu (unless not `withMenu`), then any integer read at "Option: ".
+    std::int32_t readMenuOption(bool withMenu = true);
     // The first non-empty line, unchanged; Tab completes from `complete`.
     std::string readLine(std::string prompt, const Completer& complete = {});
     // The integer that starts the first line holding one.
@@ -48,11 +48,15 @@ public:
     bool readEntry(ExtPersonType& entry, const EntryCompleters& complete = {},
                    const std::function<bool(const ExtPersonType&)>& stopAfterNames = {});
 
+    // The lines read so far, refused answers included.
+    std::uint64_t answersRead() const { return answersRead_; }
+
 private:
     std::string readName(const std::string& prompt);
 
     LineSource& lines_;
     std::ostream& out_;
+    std::uint64_t answersRead_ = 0;
 };
 }  // namespace addressbook
 

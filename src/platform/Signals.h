@@ -29,6 +29,22 @@ constexpr int kInterruptedExitStatus = 130;  // the shells' 128 + SIGINT
 // holdTerminationRequests().
 void catchInterrupts(std::string_view lastWords, bool cancelsQuestions);
 
+// While one exists, an interrupt that catchInterrupts() lets cancel questions
+// cuts standard output short instead of ending the process, for output a
+// person may stop (a listing): writeStandardOutput() stops within the piece
+// it is writing, and drops the rest of its bytes and all it is given until
+// this ends, reporting them written. Windows: an interrupt ends the process.
+class InterruptibleOutput {
+public:
+    InterruptibleOutput();
+    ~InterruptibleOutput();
+    InterruptibleOutput(const InterruptibleOutput&) = delete;
+    InterruptibleOutput& operator=(const InterruptibleOutput&) = delete;
+
+    // An interrupt has cut the output short.
+    bool cut() const;
+};
+
 // Holds interrupts back while it exists, for work that must not stop halfway
 // (the save); one that came takes effect at its end. After forget() (the work
 // is done) it and every later interrupt are ignored.

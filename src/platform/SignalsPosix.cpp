@@ -12,6 +12,8 @@ namespace {
 volatile std::sig_atomic_t terminationTaken = 0;
 volatile std::sig_atomic_t interruptTaken = 0;
 volatile std::sig_atomic_t inputWaiting = 0;
+volatile std::sig_atomic_t outputInterruptible = 0;
+volatile std::sig_atomic_t outputCut = 0;
 bool interruptsCancelQuestions = false;
 
 // For the interrupt's handler, which may not allocate.
@@ -26,6 +28,10 @@ extern "C" void noteTermination(int /*signal*/) { terminationTaken = 1; }
 extern "C" void onInterrupt(int /*signal*/) {
     if (inputWaiting != 0) {
         interruptTaken = 1;  // the wait returns, and the question is dropped
+        return;
+    }
+    if (outputInterruptible != 0) {
+        outputCut = 1;  // a write under way returns early, and the rest is dropped
         return;
     }
     restoreTerminalModesForExit();
@@ -65,6 +71,21 @@ void catchInterrupts(std::string_view words, bool cancelsQuestions) {
     interruptsCancelQuestions = cancelsQuestions;
     setHandler(SIGINT, onInterrupt);
 }
+
+InterruptibleOutput::InterruptibleOutput() {
+    outputCut = 0;
+    outputInterruptible = interruptsCancelQuestions ? 1 : 0;
+}
+
+InterruptibleOutput::~InterruptibleOutput() {
+    outputInterruptible = 0;
+    outputCut = 0;
+}
+
+bool InterruptibleOutput::cut() const { return outputCut != 0; }
+
+bool standardOutputInterruptible() { return outputInterruptible != 0; }
+bool standardOutputCut() { return outputCut != 0; }
 
 InterruptsHeld::InterruptsHeld() { sigprocmask(SIG_BLOCK, &kInterruptSignal, nullptr); }
 // Unblocked, a pending interrupt is taken by its handler here.

@@ -72,6 +72,12 @@ void catchInterrupts(std::string_view words, bool /*cancelsQuestions*/) {
     interruptsCaught = true;
 }
 
+// An interrupt ends the process here during a listing as at any other time:
+// with the console editing its own lines, nothing else is cancelled either.
+InterruptibleOutput::InterruptibleOutput() = default;
+InterruptibleOutput::~InterruptibleOutput() = default;
+bool InterruptibleOutput::cut() const { return false; }
+
 InterruptsHeld::InterruptsHeld() { ++interruptsHeld; }
 
 InterruptsHeld::~InterruptsHeld() {

@@ -22,7 +22,8 @@ bool standardOutputIsTerminal();
 // every call fails so.
 Status readStandardInput(char* data, std::size_t size, std::size_t& got);
 
-// Writes all the bytes to standard output, or fails with the system's reason.
+// Writes all the bytes to standard output, or fails with the system's reason;
+// an interrupt may cut it short (InterruptibleOutput, Signals.h).
 Status writeStandardOutput(const char* data, std::size_t size);
 }  // namespace addressbook
 

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <algorithm>
+
 #include "platform/StandardStreams.h"
 #include "platform/SystemPosix.h"
 
@@ -49,7 +51,24 @@ Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
 }
 
 Status writeStandardOutput(const char* data, std::size_t size) {
-    return writeAll(STDOUT_FILENO, data, size);
+    if (!standardOutputInterruptible()) {
+        return writeAll(STDOUT_FILENO, data, size);
+    }
+    // In pieces: an interrupt during a write ends it early, but one just
+    // before it would let the whole of it out.
+    constexpr std::size_t kPiece = 4096;
+    while (size > 0 && !standardOutputCut()) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, std::min(size, kPiece));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errnoStatus(errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return {};
 }
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }

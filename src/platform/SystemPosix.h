@@ -91,6 +91,10 @@ inline bool takePending(const sigset_t& signals) {
     return sigtimedwait(&signals, nullptr, &noWait) > 0;
 }
 
+// In SignalsPosix.cpp. An InterruptibleOutput exists; an interrupt has cut it short.
+bool standardOutputInterruptible();
+bool standardOutputCut();
+
 // In EditingTerminalPosix.cpp. A stop, continue or resize came while editing.
 bool terminalChangeNoted();
 // Outside the foreground, stops as a read would (SIGTTIN) and returns true once

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@ using namespace addressbook;
 
 namespace {
 
+using testing_support::CapturedErrors;
 using testing_support::makeEntry;
 using testing_support::platformText;
 using testing_support::readFile;
@@ -70,20 +70,6 @@ public:
         printDepthFirst(text);
         return text.str();
     }
-};
-
-// Captures standard error for as long as it lives.
-class CapturedErrors {
-public:
-    CapturedErrors() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(saved_); }
-    CapturedErrors(const CapturedErrors&) = delete;
-    CapturedErrors& operator=(const CapturedErrors&) = delete;
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* saved_;
 };
 
 TEST(AddressBookFile, RecordsAreWrittenInPreOrder) {

@@ -1,9 +1,11 @@
 // The address book for a person at a terminal: which questions offer
 // completions and from what, taken from the book at the moment of asking,
-// and listings that show control characters only when asked to.
+// listings that show control characters only when asked to, and Ctrl-C at
+// "Option: " ending the session only when pressed twice.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,13 +14,16 @@
 
 #include "console/AddressBook.h"
 #include "console/LineSource.h"
+#include "dialogue.h"
 #include "line_ends.h"
+#include "platform/Signals.h"
 #include "test_support.h"
 
 using namespace addressbook;
 
 namespace {
 
+using testing_support::CapturedErrors;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -29,6 +34,9 @@ std::string record(const std::string& first, const std::string& last, const std:
     return first + " " + last + "\n1 2 2000\nstreet\n" + city + "\n" + state + "\nzip\nphone\n" +
            status + "\n";
 }
+
+// The answer that stands for Ctrl-C: the question is interrupted.
+const std::string kCtrlC = "^C";
 
 // Answers from a list, noting for each question what an empty prefix and
 // the prefix "L" would complete to, or that nothing is offered.
@@ -45,6 +53,10 @@ public:
         questions.push_back(asked);
         if (next_ == answers_.size()) {
             throw InputEnded();
+        }
+        if (answers_[next_] == kCtrlC) {
+            ++next_;
+            throw QuestionInterrupted();
         }
         return answers_[next_++];
     }
@@ -134,6 +146,56 @@ TEST(AddressBookAtATerminal, ListingsShowControlsOnlyWhenAsked) {
         EXPECT_NE(text.find(line, first + 1), std::string::npos) << "options 1 and 5";
         // The file keeps its bytes, in the platform's line ends.
         EXPECT_EQ(readFile(dir.file("data.txt")), testing_support::platformText(stored));
+    }
+}
+
+// Ctrl-C at "Option: " first only warns, and the prompt comes again without
+// the menu; a second, with no answer between, ends the session unsaved.
+TEST(AddressBookAtATerminal, OnlyASecondCtrlCInARowAtTheOptionPromptEndsTheSession) {
+    using dialogue::kMenu;
+    const std::string ann = record("Ann", "Lee", "friend");
+    const std::string bob = record("Bob", "Moe", "family");
+    const std::vector<std::string> addBob = {"6",   "Bob", "Moe", "street", "city",  "st",
+                                             "zip", "1",   "2",   "2000",   "phone", "family"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> then;  // after Bob is added
+        std::string out;                // after the first two menus
+        int warnings;                   // on standard error
+        bool ended;                     // unsaved, else saved by the 8
+    };
+    const std::vector<Case> cases = {
+        {"twice", {kCtrlC, kCtrlC}, "", 1, true},
+        {"once, then 8", {kCtrlC, "8"}, dialogue::kSaved, 1, false},
+        // A refused answer is an answer: the next Ctrl-C is a first again.
+        {"with a refused answer between",
+         {kCtrlC, "x", kCtrlC, kCtrlC},
+         dialogue::kNotNumber,
+         2,
+         true},
+        // One that drops option 3's question is not at "Option: ".
+        {"after one at option 3", {"3", kCtrlC, kCtrlC, "8"}, kMenu + dialogue::kSaved, 1, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TempDir dir;
+        writeFile(dir.file("data.txt"), testing_support::platformText(ann));
+        std::vector<std::string> answers = addBob;
+        answers.insert(answers.end(), each.then.begin(), each.then.end());
+        RecordingLines lines(answers);
+        std::istringstream unused;
+        std::ostringstream out;
+        AddressBook book(unused, out, dir.file("data.txt"), {.lines = &lines});
+        const CapturedErrors errors;
+        EXPECT_EQ(book.run(), each.ended ? kInterruptedExitStatus : EXIT_SUCCESS);
+        EXPECT_EQ(out.str(), dialogue::kLoaded + kMenu + kMenu + each.out);
+        std::string err;
+        for (int i = 0; i < each.warnings; ++i) {
+            err += dialogue::kCtrlCAgain;
+        }
+        EXPECT_EQ(errors.text(), each.ended ? err + book.interruptedLine() + "\n" : err);
+        EXPECT_EQ(readFile(dir.file("data.txt")),
+                  testing_support::platformText(each.ended ? ann : ann + bob));
     }
 }
 

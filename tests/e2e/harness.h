@@ -71,6 +71,8 @@ struct RunOptions {
     // The child starts with SIGINT ignored, as a shell starts a background
     // job when it has no job control.
     bool interruptIgnored = false;
+    // The words after the program's name on its command line.
+    std::vector<std::string> arguments;
 };
 
 // Everything one run of the program gave. out, err and data are the text

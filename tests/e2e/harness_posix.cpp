@@ -364,15 +364,16 @@ ChildSetup setupFor(const std::string& work, const std::string& in, const std::s
     return setup;
 }
 
-std::vector<std::string> programWords() {
+std::vector<std::string> programWords(const RunOptions& options) {
     std::vector<std::string> words = launcherWords();
     words.emplace_back(ADDRESSBOOK_PATH);
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     return words;
 }
 
 // Forks the program from the test process itself; its pid.
-pid_t forkProgram(const ChildSetup& setup) {
-    std::vector<std::string> words = programWords();
+pid_t forkProgram(const ChildSetup& setup, const RunOptions& options) {
+    std::vector<std::string> words = programWords(options);
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -421,7 +422,7 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
 
     RunResult result;
     if (needsDirectStart(options)) {
-        const pid_t pid = forkProgram(setupFor(work_, in, out, err, options));
+        const pid_t pid = forkProgram(setupFor(work_, in, out, err, options), options);
         result.waitStatus = waitFor(pid, &result.peakRssKiB);
     } else {
         Launch launch{work_,
@@ -431,7 +432,7 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
                       static_cast<std::uint32_t>(options.umask),
                       options.fileSizeLimit ? std::optional<std::uint64_t>(*options.fileSizeLimit)
                                             : std::nullopt,
-                      programWords()};
+                      programWords(options)};
         if (!spawner().run(launch, result.waitStatus, result.peakRssKiB)) {
             throw std::runtime_error("could not start the program: the spawner has gone");
         }
@@ -455,7 +456,7 @@ std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions
     }
     ChildSetup setup = setupFor(work_, "", out, err, options);
     setup.inFd = ends[0];
-    const pid_t pid = forkProgram(setup);
+    const pid_t pid = forkProgram(setup, options);
     ::close(ends[0]);
     auto running = std::unique_ptr<Running>(new Running(*this, pid, ends[1], out, err));
     running->type(input);

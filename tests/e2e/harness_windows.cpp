@@ -40,7 +40,8 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
     prepareFor(options);
 
     RunResult result;
-    WindowsProcess process = startWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, work_, &in, out, err);
+    WindowsProcess process =
+        startWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, options.arguments, work_, &in, out, err);
     const ProcessEnd end = waitForWindowsProcess(process);
     result.waitStatus = end.exitCode;
     result.peakRssKiB = end.peakRssKiB;
@@ -56,7 +57,7 @@ std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions
     const std::string out = (fs::path(root_) / ("stdout-" + tag)).string();
     const std::string err = (fs::path(root_) / ("stderr-" + tag)).string();
     const WindowsProcess process =
-        startWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, work_, nullptr, out, err);
+        startWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, options.arguments, work_, nullptr, out, err);
     auto running =
         std::unique_ptr<Running>(new Running(*this, static_cast<pid_t>(process.id), -1, out, err));
     running->process_ = process;

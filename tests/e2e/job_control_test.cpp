@@ -1,6 +1,7 @@
 // The program at a real terminal, under what a person and the shell do to
-// it besides typing: Ctrl-C cancels a question (and at "Option: " ends the
-// session unsaved), Ctrl-Z and fg show the half-typed line again, a kill
+// it besides typing: Ctrl-C cancels a question or stops a listing, and at
+// "Option: " warns first and ends the session unsaved only when pressed
+// again, Ctrl-Z and fg show the half-typed line again, a kill
 // of a stopped or background session saves it at once, a resized window
 // gets the line drawn anew, and Tab's list of matches lines up by what
 // the terminal shows rather than by bytes.
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "balanced_book.h"
 #include "dialogue.h"
 #include "harness.h"
 #include "terminal.h"
@@ -24,14 +26,12 @@ namespace {
 const Entry kAnn = person("Ann", "Lee", 7, "friend");
 const Entry kBob = person("Bob", "Moe", 1, "family");
 
-const std::string kNotSaved = "Error: Interrupted: data.txt was not saved";
-
 class PersonAtATerminal : public testing::Test {
 protected:
-    // Starts the program, or with `interactive` a shell to start it from;
-    // the caller returns at once if this skipped.
-    void start(bool interactive = false) {
-        sandbox.writeData(record(kAnn));
+    // Starts the program on `book`, or with `interactive` a shell to start
+    // it from; the caller returns at once if this skipped.
+    void start(bool interactive = false, const std::string& book = record(kAnn)) {
+        sandbox.writeData(book);
         terminal.emplace(sandbox,
                          TerminalCommand{.before = "", .after = "", .interactive = interactive});
         if (!terminal->started()) {
@@ -88,7 +88,7 @@ protected:
     std::optional<Terminal> terminal;
 };
 
-TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndAtTheOptionPromptEndsUnsaved) {
+TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndTwiceAtTheOptionPromptEndsUnsaved) {
     start();
     if (IsSkipped()) {
         return;
@@ -110,14 +110,69 @@ TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndAtTheOptionPromptEndsUnsaved) 
     ASSERT_TRUE(terminal->waitForLastLine("Option:"));
     ASSERT_TRUE(answer("1", "Option:"));
     EXPECT_TRUE(screenHas("Option: 1\n" + block(kAnn) + kMenu)) << shown(terminal->screen());
-    // What was typed since the load is lost, and the line says so.
+    // At "Option: " the first only warns; at the second what was typed since
+    // the load is lost, and the line says so.
     ASSERT_TRUE(answer("6", "Enter first name:"));
     ASSERT_TRUE(answerAll(kBob));
     terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    terminal->press({"C-c"});
     EXPECT_EQ(terminal->waitForExit(), 130);
-    EXPECT_TRUE(terminal->waitForText("Option: ^C\n" + kNotSaved + "\n"));
+    EXPECT_TRUE(terminal->waitForText("Enter status: family\n" + kMenu + "Option: ^C\n" +
+                                      kCtrlCAgain + "Option: ^C\n" + kNotSaved));
     EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
     EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+}
+
+// A Ctrl-C that drops a question, and then one at "Option: " by a slip of
+// the finger, lose nothing: the second only warns, and 8 still saves.
+TEST_F(PersonAtATerminal, OneCtrlCAtTheOptionPromptOnlyWarnsAndEightStillSaves) {
+    start();
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answerAll(kBob));
+    ASSERT_TRUE(answer("3", "Enter lastname:"));
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    terminal->type("8");
+    terminal->press({"Enter"});
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    EXPECT_TRUE(terminal->waitForText("Enter lastname: ^C\n" + kMenu + "Option: ^C\n" +
+                                      kCtrlCAgain + "Option: 8\n" + kSaved));
+    EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, kBob})));
+}
+
+// Ctrl-C during a long listing stops it where it is: the rest is never
+// shown, the menu comes back on a line of its own, and the session goes on.
+TEST_F(PersonAtATerminal, CtrlCStopsAListingAndTheSessionGoesOn) {
+    const std::string book = testing_support::balancedBook(200000);
+    start(/*interactive=*/false, book);
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    terminal->type("1");
+    terminal->press({"Enter"});
+    // Every entry's street; the book's last entry in name order is L199999.
+    ASSERT_TRUE(terminal->waitForText(" Main Street\n"));
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    const std::string screen = terminal->screen();
+    EXPECT_EQ(screen.find("L199999, F199999"), std::string::npos) << shown(screen);
+    // The terminal shows the ^C where the listing stopped; not at "Option: ".
+    EXPECT_NE(screen.find("^C\n" + kMenu + "Option:"), std::string::npos) << shown(screen);
+    EXPECT_EQ(screen.find(kCtrlCAgain), std::string::npos) << shown(screen);
+    terminal->type("8");
+    terminal->press({"Enter"});
+    EXPECT_EQ(terminal->waitForExit(), 0);
+    EXPECT_TRUE(terminal->waitForText("Option: 8\n" + kSaved));
+    EXPECT_TRUE(sameBytes(data(), book));
 }
 
 TEST_F(PersonAtATerminal, CtrlZAndFgShowThePromptAndTheHalfTypedLineAgain) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace e2e {
 
@@ -64,9 +65,10 @@ std::filesystem::path testProgramDirectory() {
 
 }  // namespace
 
-WindowsProcess startWindowsProcess(const std::string& program, const std::string& work,
-                                   const std::string* in, const std::string& out,
-                                   const std::string& err) {
+WindowsProcess startWindowsProcess(const std::string& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::string& work, const std::string* in,
+                                   const std::string& out, const std::string& err) {
     const std::filesystem::path executable =
         (testProgramDirectory() / std::filesystem::path(program)).lexically_normal();
     HANDLE pipeRead = nullptr;
@@ -96,6 +98,9 @@ WindowsProcess startWindowsProcess(const std::string& program, const std::string
     startup.hStdOutput = output.get();
     startup.hStdError = error.get();
     std::wstring commandLine = L"\"" + executable.wstring() + L"\"";
+    for (const std::string& word : arguments) {
+        commandLine += L" \"" + std::wstring(word.begin(), word.end()) + L"\"";
+    }
     const std::wstring directory = std::filesystem::path(work).wstring();
     PROCESS_INFORMATION started{};
     if (::CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -25,12 +26,14 @@ struct ProcessEnd {
 };
 
 // Starts `program` (relative to the test executable's directory, or
-// absolute) in `work`, its standard output and error the files `out` and
+// absolute) in `work` with the words `arguments` (ASCII, without quotes)
+// after its name, its standard output and error the files `out` and
 // `err`, its standard input the file `*in`, or a pipe when `in` is null.
 // Throws std::runtime_error when the process cannot be started.
-WindowsProcess startWindowsProcess(const std::string& program, const std::string& work,
-                                   const std::string* in, const std::string& out,
-                                   const std::string& err);
+WindowsProcess startWindowsProcess(const std::string& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::string& work, const std::string* in,
+                                   const std::string& out, const std::string& err);
 
 // Waits for the process to end and closes its handles.
 ProcessEnd waitForWindowsProcess(WindowsProcess& process);

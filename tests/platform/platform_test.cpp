@@ -1,21 +1,31 @@
 // The platform layer where it can be shown without the program around it:
-// following links, the hold on a book's directory, and the one buffered
-// output.
+// following links, the hold on a book's directory, the one buffered output,
+// and an interrupt that cuts standard output short.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Files.h"
 #include "platform/OutputBuffer.h"
+#include "platform/Signals.h"
+#include "platform/StandardStreams.h"
 #include "test_support.h"
 
 using namespace addressbook;
@@ -212,5 +222,85 @@ TEST(OutputBuffer, TheFirstFailureStopsEveryLaterWrite) {
     EXPECT_FALSE(buffer.drain().ok());
     EXPECT_EQ(recorded.writes, std::vector<std::string>{"first"});
 }
+
+#ifndef _WIN32
+// A child of the test writes `listing` to standard output, the pipe `out`,
+// inside an InterruptibleOutput, says on `returned` that it came back, then
+// writes "after" outside it. It exits 0 if the first was cut short and
+// reported written, and every write since too.
+[[noreturn]] void writeUntilInterrupted(int out, int returned, bool cancelsQuestions,
+                                        const std::string& listing) {
+    const int none = ::open("/dev/null", O_WRONLY);
+    if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(none, STDERR_FILENO) < 0) {
+        ::_exit(2);
+    }
+    holdTerminationRequests();
+    catchInterrupts("interrupted", cancelsQuestions);
+    bool cut = false;
+    {
+        const InterruptibleOutput output;
+        cut = writeStandardOutput(listing.data(), listing.size()).ok();
+        cut = ::write(returned, "r", 1) == 1 && cut && output.cut() &&
+              writeStandardOutput("dropped", 7).ok();
+    }
+    ::_exit(cut && writeStandardOutput("after", 5).ok() ? 0 : 1);
+}
+
+// An interrupt while the write waits for a full pipe: at a terminal it
+// ends that write and drops the rest, and output goes on after the cut;
+// otherwise it ends the process. Either way no more than the pipe held was
+// written.
+TEST(InterruptibleOutput, AnInterruptCutsAWaitingWriteShortOnlyAtATerminal) {
+    const std::string listing(1 << 20, 'x');
+    for (const bool atTerminal : {true, false}) {
+        SCOPED_TRACE(atTerminal ? "interrupts cancel questions" : "they end the process");
+        int ends[2];
+        int told[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::pipe(told), 0);
+        const int capacity = ::fcntl(ends[0], F_GETPIPE_SZ);
+        ASSERT_GT(capacity, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ends[0]);
+            ::close(told[0]);
+            writeUntilInterrupted(ends[1], told[1], atTerminal, listing);
+        }
+        ::close(ends[1]);
+        ::close(told[1]);
+        // Full: the child's write waits for room.
+        for (int unread = 0; ::ioctl(ends[0], FIONREAD, &unread) == 0 && unread < capacity;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(::kill(child, SIGINT), 0);
+        // Read only once the write has come back (or the child has ended):
+        // room made earlier would let the waiting write go on. One that
+        // never comes back is given up on in the end.
+        pollfd back{told[0], POLLIN, 0};
+        if (::poll(&back, 1, 60000) != 1) {
+            ::kill(child, SIGKILL);
+            ADD_FAILURE() << "the write never came back";
+        }
+        char byte = 0;
+        const ssize_t came = ::read(told[0], &byte, 1);
+        ::close(told[0]);
+        EXPECT_EQ(came, atTerminal ? 1 : 0);
+        std::string written;
+        char block[1 << 16];
+        for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;) {
+            written.append(block, static_cast<std::size_t>(got));
+        }
+        ::close(ends[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), atTerminal ? 0 : kInterruptedExitStatus);
+        const std::string shown = listing.substr(0, static_cast<std::size_t>(capacity));
+        EXPECT_TRUE(written == (atTerminal ? shown + "after" : shown))
+            << written.size() << " bytes, not " << capacity << (atTerminal ? " and after" : "");
+    }
+}
+#endif
 
 }  // namespace
