@@ -139,7 +139,8 @@ TEST(AddEntry, NamesLoseTheWhiteSpaceAroundThemAndTheByteOrderMarksInFront) {
         const RunResult added =
             sandbox.run(names.typed + otherAnswers +
                         lines({"3", "Hopper ", "7", "Hopper", "Grace ", "3", "Hopper", "8"}));
-        EXPECT_TRUE(cleanRun(added));
+        EXPECT_EQ(added.exitCode(), 0) << added.howItEnded();
+        EXPECT_EQ(added.err, "Error: No entry for Grace  Hopper; nothing was deleted\n");
         EXPECT_EQ(added.out, session(names.printed + otherPrompts + menu() + kLastnamePrompt +
                                      menu() + kLastNamePrompt + kFirstNamePrompt + menu() +
                                      kLastnamePrompt + block(grace) + menu()));
