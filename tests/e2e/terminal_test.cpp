@@ -460,5 +460,30 @@ TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
     endWithCtrlD();
 }
 
+// A person is told at once that the name is taken: the nine questions after
+// it are not asked, and the stored entry stays as it was.
+TEST_F(AtATerminal, ADuplicateAddStopsRightAfterTheSecondName) {
+    start(records({kAnn}));
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Ann", "Enter last name:"));
+    ASSERT_TRUE(answer("Lee", "Option:"));
+    EXPECT_TRUE(terminal->waitForText(
+        "Enter last name: Lee\nError: Ann Lee is already in the book; delete that entry first "
+        "(7) to replace it\nMenu\n"));
+    EXPECT_EQ(terminal->screen().find("Enter street:"), std::string::npos)
+        << shown(terminal->screen());
+    ASSERT_TRUE(answer("6", "Enter first name:"));
+    ASSERT_TRUE(answer("Bob", "Enter last name:"));
+    ASSERT_TRUE(answer("Lee", "Enter street:"));
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForLastLine("Option:"));
+    endWithCtrlD();
+    EXPECT_TRUE(sameBytes(data(), record(kAnn))) << "nothing added: nothing written";
+}
+
 }  // namespace
 }  // namespace e2e
