@@ -112,12 +112,11 @@ public:
     // be kept, the new group gets no more than others had, and when an ACL
     // cannot be kept, the group bits are its owning group's. A missing `name`,
     // or one that is no regular file, gives the bits a new file gets (0666 less
-    // the file-creation mask). Fails only when the bits cannot be set. Windows
-    // keeps these in replace() instead.
+    // the file-creation mask). Fails only when the bits cannot be set. On
+    // Windows nothing: the new file has its directory's default security.
     Status keepAttributes(const std::string& name, NewFile& file) const;
 
-    // Renames `from` over `to` in one step: `to` never goes missing. On
-    // Windows the replaced file's security and attributes stay.
+    // Renames `from` over `to` in one step: `to` never goes missing.
     Status replace(const std::string& from, const std::string& to) const;
     // Renames `from` to `to`, failing with kExists when `to` exists.
     Status rename(const std::string& from, const std::string& to) const;

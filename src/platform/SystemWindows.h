@@ -13,8 +13,9 @@
 
 namespace addressbook {
 // A GetLastError() code as a Status: a missing file or path is kNotFound, a
-// sharing or lock violation kInUse, the rest kOther; the system's message
-// without the ".\r\n" Windows ends it with, to read like other platforms'.
+// sharing or lock violation kInUse, a taken name kExists, the rest kOther;
+// the system's message without the ".\r\n" Windows ends it with, to read
+// like other platforms'.
 inline Status windowsStatus(DWORD error) {
     char* text = nullptr;
     const DWORD length = ::FormatMessageA(
@@ -35,6 +36,8 @@ inline Status windowsStatus(DWORD error) {
         kind = Status::Kind::kNotFound;
     } else if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
         kind = Status::Kind::kInUse;
+    } else if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        kind = Status::Kind::kExists;
     }
     return {kind, std::move(message)};
 }

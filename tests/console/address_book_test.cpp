@@ -182,9 +182,12 @@ TEST(AddressBookSession, EndOfInputAtTheMenuSavesTheBook) {
     TempDir dir;
     const std::string path = dir.file("data.txt");
     writeFile(path, record("Bo", "Fox"));
-    TestBook book("", path);
+    // An entry added and deleted again: a changed book, which is saved.
+    TestBook book("6\n" + kAnnAnswers + "7\nLee\nAnn\n", path);
     EXPECT_EQ(book.run(), EXIT_SUCCESS);
-    EXPECT_EQ(book.console(), kLoaded + kMenu + kSaved);
+    EXPECT_EQ(book.console(), kLoaded + kMenu + dialogue::kAddPrompts + kMenu +
+                                  dialogue::kLastNamePrompt + dialogue::kFirstNamePrompt + kMenu +
+                                  kSaved);
     EXPECT_EQ(readFile(path), platformText(record("Bo", "Fox")));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.txt"});
 }

@@ -144,8 +144,8 @@ TEST(AddressBookAtATerminal, ListingsShowControlsOnlyWhenAsked) {
         const std::size_t first = text.find(line);
         ASSERT_NE(first, std::string::npos) << testing::PrintToString(text);
         EXPECT_NE(text.find(line, first + 1), std::string::npos) << "options 1 and 5";
-        // The file keeps its bytes, in the platform's line ends.
-        EXPECT_EQ(readFile(dir.file("data.txt")), testing_support::platformText(stored));
+        // Listings change nothing: the file is not written, and keeps its bytes.
+        EXPECT_EQ(readFile(dir.file("data.txt")), stored);
     }
 }
 

@@ -26,12 +26,14 @@ const std::string kByteOrderMark = "\xEF\xBB\xBF";
 using testing_support::withCrLf;
 
 TEST(LineEnds, ABookWithLineFeedsOnlyLoadsAndIsSavedInThePlatformsForm) {
-    // A book copied from Linux onto Windows; on Linux, its own form.
+    // A book copied from Linux onto Windows; on Linux, its own form. An
+    // entry added and deleted again makes the session save.
     Sandbox sandbox;
     sandbox.writeRawData(records({kBob, kAnn}));
-    const RunResult run = sandbox.run(lines({"1", "8"}));
+    const RunResult run = sandbox.run(add(kCarl) + lines({"7", "Abe", "Carl", "1", "8"}));
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + blocks({kAnn, kBob}) + menu()));
+    EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu() + kLastNamePrompt + kFirstNamePrompt +
+                               menu() + blocks({kAnn, kBob}) + menu()));
     EXPECT_EQ(run.rawData, platformText(records({kBob, kAnn})));
 }
 

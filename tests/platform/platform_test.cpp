@@ -1,6 +1,7 @@
 // The platform layer where it can be shown without the program around it:
-// following links, the hold on a book's directory, the one buffered output,
-// and an interrupt that cuts standard output short.
+// following links, the book's held directory and what it does with the names
+// in it, the one buffered output, and an interrupt that cuts standard output
+// short.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -32,6 +35,7 @@ using namespace addressbook;
 
 namespace {
 
+using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -118,6 +122,126 @@ TEST(BookDirectory, AMissingDirectoryIsNoHold) {
     const Status failed = hold.open("/no/such/directory");
     EXPECT_EQ(failed.kind(), Status::Kind::kNotFound);
     EXPECT_FALSE(hold.isOpen());
+}
+
+// A stamp tells a file from its absence and from every later change to it,
+// and the one a load takes through ReadableFile is the same.
+TEST(BookDirectory, AStampTellsEveryChangeOfTheFile) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    BookDirectory directory;
+    ASSERT_TRUE(directory.open(dir.path().string()).ok());
+    const std::string path = dir.file("data.txt");
+    FileStamp missing;
+    ASSERT_TRUE(directory.stamp("data.txt", missing).ok());
+    EXPECT_FALSE(missing.exists);
+
+    // In whole seconds from 1970, as the stamp counts them.
+    const auto kTouched = fs::file_time_type::clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000)));
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool sameFile;
+    } changes[] = {
+        {"created", [&] { writeFile(path, "first\n"); }, false},
+        {"rewritten in place", [&] { writeFile(path, "second, longer\n"); }, true},
+        {"touched", [&] { fs::last_write_time(path, kTouched); }, true},
+        {"touched a second later",
+         [&] { fs::last_write_time(path, kTouched + std::chrono::seconds(1)); }, true},
+        {"replaced",
+         [&] {
+             writeFile(dir.file("other"), "third\n");
+             ASSERT_TRUE(directory.replace("other", "data.txt").ok());
+         },
+         false},
+    };
+    FileStamp before = missing;
+    for (const auto& each : changes) {
+        SCOPED_TRACE(each.change);
+        each.make();
+        FileStamp after;
+        ASSERT_TRUE(directory.stamp("data.txt", after).ok());
+        EXPECT_TRUE(after.exists);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after.sameFileAs(before), each.sameFile);
+        FileStamp again;
+        ASSERT_TRUE(directory.stamp("data.txt", again).ok());
+        EXPECT_EQ(again, after) << "a stamp of an unchanged file";
+        ReadableFile opened;
+        ASSERT_TRUE(opened.open(path).ok());
+        EXPECT_EQ(opened.stamp(), after);
+        before = after;
+    }
+    // The time counted from 1970, the size in bytes. (Only whole seconds:
+    // the C++ library sets no finer time on Windows.)
+    fs::last_write_time(path, kTouched);
+    FileStamp touched;
+    ASSERT_TRUE(directory.stamp("data.txt", touched).ok());
+    EXPECT_EQ(touched.modifiedSeconds, 1'700'000'000);
+    EXPECT_EQ(touched.modifiedNanoseconds, 0);
+    EXPECT_EQ(touched.size, 6U);  // "third\n"
+    ASSERT_TRUE(directory.remove("data.txt").ok());
+    FileStamp removed;
+    ASSERT_TRUE(directory.stamp("data.txt", removed).ok());
+    EXPECT_EQ(removed, missing);
+}
+
+TEST(BookDirectory, ARenameTakesOnlyAFreeNameAndAReplaceAnyName) {
+    TempDir dir;
+    BookDirectory directory;
+    ASSERT_TRUE(directory.open(dir.path().string()).ok());
+    writeFile(dir.file("new"), "new\n");
+    writeFile(dir.file("taken"), "taken\n");
+    EXPECT_EQ(directory.rename("new", "taken").kind(), Status::Kind::kExists);
+    EXPECT_EQ(readFile(dir.file("taken")), "taken\n");
+    EXPECT_TRUE(directory.rename("new", "free").ok());
+    EXPECT_EQ(directory.remove("new").kind(), Status::Kind::kNotFound);
+    EXPECT_TRUE(directory.replace("free", "taken").ok());
+    EXPECT_EQ(readFile(dir.file("taken")), "new\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"taken"});
+}
+
+// While a session holds its book's directory, a move of it cannot send the
+// save elsewhere: Windows refuses the move, POSIX systems let every name go
+// with the directory.
+TEST(BookDirectory, AMovedDirectoryKeepsItsNames) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path held = dir.path() / "book";
+    const fs::path moved = dir.path() / "moved";
+    fs::create_directory(held);
+    writeFile((held / "data.txt").string(), "kept\n");
+    BookDirectory directory;
+    ASSERT_TRUE(directory.open(held.string()).ok());
+    std::error_code moving;
+    fs::rename(held, moved, moving);
+#ifdef _WIN32
+    EXPECT_TRUE(moving) << "a held directory was moved";
+    const fs::path now = held;
+#else
+    EXPECT_FALSE(moving) << moving.message();
+    const fs::path now = moved;
+#endif
+    FileStamp stamp;
+    ASSERT_TRUE(directory.stamp("data.txt", stamp).ok());
+    EXPECT_TRUE(stamp.exists);
+    NewFile file;
+    std::string name;
+    ASSERT_TRUE(directory.createFile(".data.txt.", file, name).ok());
+    ASSERT_TRUE(file.close().ok());
+    EXPECT_TRUE(fs::exists(now / name)) << name;
+    std::vector<std::string> names;
+    ASSERT_TRUE(directory.list(names).ok());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{name, "data.txt"}));
+    EXPECT_TRUE(directory.isOwnRegularFile(name));
+    EXPECT_FALSE(directory.isOwnRegularFile("missing"));
+    directory.close();
+#ifdef _WIN32
+    fs::rename(held, moved, moving);
+    EXPECT_FALSE(moving) << "let go, it moves: " << moving.message();
+#endif
 }
 
 // What a sink was given, call by call; it fails from call `failFrom` on.
