@@ -39,20 +39,6 @@ const struct {
     {" ~\x20", " ~ "},
 };
 
-TEST(VisibleForm, ShowsControlsAndPassesEverythingElse) {
-    for (const auto& c : kForms) {
-        EXPECT_EQ(visibleForm(c.bytes), c.visible) << "bytes " << testing::PrintToString(c.bytes);
-    }
-}
-
-TEST(VisibleForm, TellsWhichTextHoldsControls) {
-    for (const auto& c : kForms) {
-        const bool plain =
-            c.bytes == c.visible && c.bytes.find_first_of("\t\n") == std::string::npos;
-        EXPECT_EQ(hasControlCharacters(c.bytes), !plain) << testing::PrintToString(c.bytes);
-    }
-}
-
 // Writes `bytes` through the buffer in pieces of `size` bytes.
 std::string throughBuffer(const std::string& bytes, std::size_t size) {
     std::ostringstream target;
@@ -65,6 +51,21 @@ std::string throughBuffer(const std::string& bytes, std::size_t size) {
     }
     return target.str();
 }
+
+TEST(VisibleForm, ShowsControlsAndPassesEverythingElse) {
+    for (const auto& c : kForms) {
+        EXPECT_EQ(throughBuffer(c.bytes, c.bytes.size() + 1), c.visible) << "bytes " << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(VisibleForm, TellsWhichTextHoldsControls) {
+    for (const auto& c : kForms) {
+        const bool plain =
+            c.bytes == c.visible && c.bytes.find_first_of("\t\n") == std::string::npos;
+        EXPECT_EQ(hasControlCharacters(c.bytes), !plain) << testing::PrintToString(c.bytes);
+    }
+}
+
 
 TEST(VisibleControlsBuf, GivesTheSameFormWhereverTheTextIsCut) {
     for (const auto& c : kForms) {
