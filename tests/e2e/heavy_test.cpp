@@ -169,7 +169,7 @@ TEST(HeavyMenu, AHundredThousandAnswersInOnePipedInput) {
     }
     const std::string data = record(kAnn);
     const RunResult run = runOnce(data, typed);
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_TRUE(sameBytes(run.out, session(dialogue)));
     EXPECT_EQ(run.data, data);
     expectModestMemory(run, typed.size() + data.size());
@@ -200,7 +200,8 @@ constexpr std::size_t kRecords = 1000000;
 
 TEST(HeavyDataFile, AMillionRecordsInNameOrderAreSavedByteForByte) {
     // Sorted records make the tree a chain a million deep, whose pre-order
-    // is the file's own order, and both listings show that order too.
+    // is the file's own order, and both listings show that order too. The
+    // entry added and deleted makes the book one to save.
     std::string data;
     std::string listed;
     for (std::size_t i = 0; i < kRecords; ++i) {
@@ -208,9 +209,11 @@ TEST(HeavyDataFile, AMillionRecordsInNameOrderAreSavedByteForByte) {
         data += record(entry);
         listed += block(entry);
     }
-    const RunResult run = runOnce(data, lines({"1", "2", "8"}));
+    const RunResult run = runOnce(data, addAndDelete() + lines({"1", "2", "8"}));
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_TRUE(sameBytes(run.out, session(menu() + listed + menu() + listed + menu())));
+    EXPECT_TRUE(
+        sameBytes(run.out, session(kAddedAndDeleted + menu() + listed + menu() + listed + menu())));
+    EXPECT_FALSE(run.dataLeftAlone) << "the book was not saved";
     ASSERT_TRUE(run.data.has_value());
     EXPECT_TRUE(sameBytes(*run.data, data));
     expectModestMemory(run, data.size(), kBookFactor);
@@ -238,11 +241,13 @@ TEST(HeavyDataFile, AMillionRecordsInMixedOrderReloadToTheSameFile) {
         listed += block(numbered(i));
     }
 
+    // Each session adds and deletes an entry, so that each saves.
     Sandbox sandbox;
     sandbox.writeData(data);
-    const RunResult first = sandbox.run(lines({"1", "8"}));
+    const RunResult first = sandbox.run(addAndDelete() + lines({"1", "8"}));
     EXPECT_TRUE(cleanRun(first));
-    EXPECT_TRUE(sameBytes(first.out, session(menu() + listed + menu())));
+    EXPECT_FALSE(first.dataLeftAlone) << "the book was not saved";
+    EXPECT_TRUE(sameBytes(first.out, session(kAddedAndDeleted + menu() + listed + menu())));
     ASSERT_TRUE(first.data.has_value());
     EXPECT_EQ(first.data->size(), data.size());
     const std::string root = record(numbered(order[0]));
@@ -250,9 +255,10 @@ TEST(HeavyDataFile, AMillionRecordsInMixedOrderReloadToTheSameFile) {
     expectModestMemory(first, data.size(), kBookFactor);
 
     const std::string saved = *first.data;
-    const RunResult second = sandbox.run("8\n");
+    const RunResult second = sandbox.run(addAndDelete() + "8\n");
     EXPECT_TRUE(cleanRun(second));
-    EXPECT_EQ(second.out, session(menu()));
+    EXPECT_FALSE(second.dataLeftAlone) << "the book was not saved";
+    EXPECT_EQ(second.out, session(kAddedAndDeleted + menu()));
     ASSERT_TRUE(second.data.has_value());
     EXPECT_TRUE(sameBytes(*second.data, saved));
     expectModestMemory(second, saved.size(), kBookFactor);

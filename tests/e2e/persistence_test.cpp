@@ -64,9 +64,11 @@ TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
     EXPECT_EQ(first.out, session(adding + listings));
     EXPECT_EQ(first.data, records({m, d, b, f, r}));
 
-    const RunResult second = sandbox.run(lines({"1", "2", "8"}));
+    // Changed and saved again, the reloaded book gives back the same file.
+    const RunResult second = sandbox.run(addAndDelete() + lines({"1", "2", "8"}));
     EXPECT_TRUE(cleanRun(second));
-    EXPECT_EQ(second.out, session(listings));
+    EXPECT_FALSE(second.dataLeftAlone) << "the second session did not save";
+    EXPECT_EQ(second.out, session(kAddedAndDeleted + listings));
     EXPECT_EQ(second.data, first.data);
 }
 

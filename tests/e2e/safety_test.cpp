@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableBook, testing::ValuesIn(unreadables
 
 TEST(UnreadableBook, TrailingEmptyLinesStillEndTheBookQuietly) {
     const RunResult run = runOnce(kTwoRecords + "\n\n\n", lines({"1", "8"}));
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(menu() + blocks({kAnn, kBob}) + menu()));
-    EXPECT_EQ(run.data, kTwoRecords);
+    EXPECT_EQ(run.data, kTwoRecords + "\n\n\n");
 }
 
 // A book of `count` records whose names sort as they are numbered.
@@ -198,9 +198,11 @@ TEST(UnreadableBook, AReadErrorHalfwayIsRefusedNotTakenForTheEnd) {
 
     // The shim in place but not reached: the book loads and saves whole.
     options.environment.back() = "ADDRESSBOOK_SHIM_READ_LIMIT=" + std::to_string(book.size() * 2);
-    const RunResult whole = sandbox.run("8\n", options);
+    const RunResult whole = sandbox.run(addAndDelete() + "8\n", options);
     EXPECT_TRUE(cleanRun(whole));
-    EXPECT_EQ(whole.out, session(menu()));
+    EXPECT_EQ(whole.out, session(kAddedAndDeleted + menu()));
+    EXPECT_FALSE(whole.dataLeftAlone) << "the book was not saved";
+    EXPECT_TRUE(sameBytes(whole.data.value_or(""), book));
 }
 
 // --- Out of memory ---------------------------------------------------------
