@@ -47,6 +47,7 @@ struct LongAnswer {
     std::string typed;
     std::string printed;
     std::vector<Entry> saved;
+    std::string said = "";  // standard error
 };
 
 struct LongAnswerCase {
@@ -78,7 +79,8 @@ const std::vector<LongAnswerCase> kLongAnswers = {
      [] {
          return LongAnswer{"7\n" + letters() + "\nAnn\n8\n",
                            menu() + kLastNamePrompt + kFirstNamePrompt + menu(),
-                           {kAnn}};
+                           {kAnn},
+                           noEntryFor("Ann", letters())};
      }},
     {"status_added_then_listed",
      [] {
@@ -138,10 +140,14 @@ TEST_P(HeavyLongLine, IsReadWholeAndAnsweredAsAnyOtherLine) {
     const LongAnswer answer = GetParam().build();
     const std::string data = record(kAnn);
     const RunResult run = runOnce(data, answer.typed);
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
+    EXPECT_TRUE(sameBytes(run.err, answer.said));
+    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
     EXPECT_TRUE(sameBytes(run.out, session(answer.printed)));
     ASSERT_TRUE(run.data.has_value());
     EXPECT_TRUE(sameBytes(*run.data, records(answer.saved)));
+    // Here only an added entry changes the book; nothing else writes it.
+    EXPECT_EQ(run.dataLeftAlone, records(answer.saved) == data);
     expectModestMemory(run, answer.typed.size() + data.size());
 }
 
