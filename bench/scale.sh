@@ -4,28 +4,31 @@
 # For n = 10^4, 10^5, 10^6 entries and each order of the data file (random,
 # sorted and reverse name-key order) this generates data.txt in a temporary
 # directory and times one whole session there: start, "1" (depth-first
-# listing), "2" (breadth-first listing), "8" (save and exit), with standard
-# output sent to /dev/null. Side by side, in the same run and on the same
-# file, it times io_floor: read the file line by line, write the same bytes
-# once to a new file and twice to /dev/null in large blocks and fsync the
-# new file, the bare I/O of such a session. It also times, with
-# first_prompt, how long the program takes from its start to its first
-# "Option: " prompt on standard output (a session of just "8").
+# listing), "2" (breadth-first listing), "6" and "7" (an entry added and
+# deleted again: only a changed book is saved, and this one is saved as it
+# was loaded), "8" (save and exit), with standard output sent to /dev/null.
+# Side by side, in the same run and on the same file, it times io_floor:
+# read the file line by line, write the same bytes once to a new file and
+# twice to /dev/null in large blocks and fsync the new file, the bare I/O of
+# such a session. It also times, with first_prompt, how long the program
+# takes from its start to its first "Option: " prompt on standard output (a
+# session of just "8").
 #
 # Each timing is repeated (3 times by default) and the MINIMUM wall time is
 # reported; peak RSS is the largest seen over the repeats. Wall time is
 # taken around `/usr/bin/time -v`, which also gives the peak RSS ("Maximum
 # resident set size"). After every session the script checks that the
-# program exited successfully and saved data.txt with as many lines (and
-# bytes) as the input.
+# program exited successfully and saved data.txt (a new file in its place)
+# with as many lines (and bytes) as the input.
 #
 # With --abook, and abook installed, it then times a program people use for
 # the same job: the largest random-order book written in abook's own file
 # format (the sections abook itself writes when it exports a book), and
 # `abook --convert` from that file to CSV, which reads the whole book and
-# writes it out (no sort, no tree, no fsync), beside a session of just "8"
-# (load and save) of this build on the same entries. The two take turns,
-# one pair per repeat; it prints the minimum of each and their ratio.
+# writes it out (no sort, no tree, no fsync), beside a session of this build
+# that only adds and deletes an entry and chooses "8" (load and save), on
+# the same entries. The two take turns, one pair per repeat; it prints the
+# minimum of each and their ratio.
 #
 # Usage: bench/scale.sh [--quick] [--reps N] [--phases] [--compare PROGRAM] [--abook]
 #   --quick   only n = 10^4 and 10^5
@@ -35,8 +38,8 @@
 #   --compare PROGRAM  also time another build of addressbook (an older
 #             commit, say) on the same files in the same run, and print its
 #             figures beside this build's
-#   --abook   also time abook 0.6's --convert beside session "8" (needs
-#             /usr/bin/abook; an error without it)
+#   --abook   also time abook 0.6's --convert beside a session that loads
+#             and saves (needs /usr/bin/abook; an error without it)
 # Needs nothing but a C++ toolchain, cmake and ninja; builds the bench
 # preset in build/bench and installs GNU time if /usr/bin/time is missing.
 set -euo pipefail
@@ -97,7 +100,11 @@ session_phases="$build/bench/session_phases"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-scale.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-printf '1\n2\n8\n' >"$work/menu.txt"
+# An entry added and deleted again, the book's tree left as it was: enough
+# of a change that the session saves.
+touch_book='6\nPasser\nBy\n1 Passer Road\nByville\nST\n00000\n1\n2\n1990\n555-0000\nfriend\n7\nBy\nPasser\n'
+printf '1\n2\n%b8\n' "$touch_book" >"$work/menu.txt"
+printf '%b8\n' "$touch_book" >"$work/save.txt"
 printf '8\n' >"$work/leave.txt"
 timing="$work/time.txt"
 
@@ -130,12 +137,16 @@ measure_prompt() {
 }
 
 # One session of program $2 in directory $1 on a fresh copy of input.txt,
-# with its checks; sets WALL and RSS_KB. Its input is "1 2 8", or the file $3.
+# with its checks; sets WALL and RSS_KB. Its input is menu.txt, or the file $3.
 session() {
-  local dir="$1" prog="$2"
+  local dir="$1" prog="$2" copied
   cp "$dir/input.txt" "$dir/data.txt"
+  copied=$(stat -c %i "$dir/data.txt")
   STDIN_FILE="${3:-$work/menu.txt}" measure "$dir" "$prog"
   [[ -f "$dir/data.txt" ]] || { log "scale.sh: no data.txt after the session (n=$n $order)"; exit 1; }
+  if [[ $(stat -c %i "$dir/data.txt") == "$copied" ]]; then
+    log "scale.sh: the session did not save data.txt (n=$n $order, $prog)"; exit 1
+  fi
   saved_lines=$(wc -l <"$dir/data.txt")
   saved_bytes=$(wc -c <"$dir/data.txt")
   if ((saved_lines != input_lines || saved_bytes != input_bytes)); then
@@ -143,7 +154,10 @@ session() {
       "input $input_lines / $input_bytes (n=$n $order, $prog)"
     exit 1
   fi
-  if compgen -G "$dir/data.txt.tmp-*" >/dev/null; then
+  # This build's temporary file, or that of a build from before it was
+  # hidden (--compare).
+  if compgen -G "$dir/.data.txt.addressbook-*" >/dev/null ||
+    compgen -G "$dir/data.txt.tmp-*" >/dev/null; then
     log "scale.sh: the save left a temporary file behind (n=$n $order)"; exit 1
   fi
   rm -f "$dir/data.txt"
@@ -165,14 +179,14 @@ abook_file() {
     }' "$1"
 }
 
-# Pairs of (session "8" of this build, abook --convert to CSV) on the book
-# in directory $1, taking turns; sets ABOOK_REPORT.
+# Pairs of (a session of this build that loads and saves, abook --convert
+# to CSV) on the book in directory $1, taking turns; sets ABOOK_REPORT.
 abook_pairs() {
   local dir="$1" ours="" theirs="" rep csv_lines
   abook_file "$dir/input.txt" >"$dir/book.abook"
   mkdir -p "$work/abook-home"  # no abookrc of the person running this
   for ((rep = 1; rep <= reps; rep++)); do
-    session "$dir" "$program" "$work/leave.txt"
+    session "$dir" "$program" "$work/save.txt"
     ours=$(if [[ -z "$ours" ]]; then echo "$WALL"; else min "$ours" "$WALL"; fi)
     STDIN_FILE=/dev/null measure "$dir" env HOME="$work/abook-home" abook --convert \
       --informat abook --infile book.abook --outformat csv --outfile book.csv
@@ -183,7 +197,7 @@ abook_pairs() {
   done
   ABOOK_REPORT=$(awk -v n="$n" -v a="$ours" -v b="$theirs" \
       -v ours="$(wc -c <"$dir/input.txt")" -v theirs="$(wc -c <"$dir/book.abook")" 'BEGIN {
-    printf "  %-50s %7.3f s  (data.txt, %5.1f MB)\n", "addressbook, session \"8\" (load, save)", a, ours / 1e6
+    printf "  %-50s %7.3f s  (data.txt, %5.1f MB)\n", "addressbook, session \"6 7 8\" (load, save)", a, ours / 1e6
     printf "  %-50s %7.3f s  (abook file, %5.1f MB)\n", "abook --convert --informat abook --outformat csv", b, theirs / 1e6
     printf "  %-50s %7.2fx\n", "ratio (addressbook / abook)", a / b
   }')
@@ -207,7 +221,8 @@ echo "CPU model:     ${cpu_model:-unknown}"
 echo "commit:        $commit"
 echo "load average:  $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews timings)"
 echo "work dir fs:   $(df -PT "$work" | awk 'NR == 2 { print $2 }') ($work)"
-echo "session:       stdin \"1\\n2\\n8\\n\", stdout to /dev/null; wall = minimum of $reps runs,"
+echo "session:       stdin \"1\\n2\\n\", an entry added and deleted, \"8\\n\", stdout to"
+echo "               /dev/null; wall = minimum of $reps runs,"
 echo "               RSS = largest peak over those runs (/usr/bin/time -v)"
 echo "floor:         io_floor on the same file (read by lines; the same bytes once to a new"
 echo "               file, fsynced, and twice to /dev/null, in 1 MiB blocks)"
@@ -311,7 +326,7 @@ awk -v r="${wall[$n,random]}" -v s="${wall[$n,sorted]}" -v v="${wall[$n,reverse]
   check("random first prompt / io floor", p / f, 1.2, "x")
   k = kr; if (ks > k) k = ks; if (kv > k) k = kv
   check("peak RSS bytes per entry (worst order)", k * 1024 / n, 450, "")
-  if (a != "") check("session \"8\" / abook --convert", a, 0.7, "x")
+  if (a != "") check("session \"6 7 8\" / abook --convert", a, 0.7, "x")
 }
 function check(what, value, limit, unit) {
   printf "  %-40s %8.2f%s  (at most %g%s)  %s\n", what, value, unit, limit, unit, (value <= limit ? "met" : "NOT MET")

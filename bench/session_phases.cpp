@@ -2,9 +2,11 @@
 //
 // Times the phases of one whole address-book session ("1", "2", "8") in a
 // fresh process, as the program runs them: load, depth-first listing,
-// breadth-first listing, save, and freeing the book at exit. The listings
-// go to /dev/null, as in the scale measurement. DATAFILE is copied into a
-// temporary directory first, so the save never touches it.
+// breadth-first listing, save, and freeing the book at exit. The save is
+// AddressBook::save(), which writes the book whether or not it changed, as
+// the program's own save does once an entry was added or deleted. The
+// listings go to /dev/null, as in the scale measurement. DATAFILE is copied
+// into a temporary directory first, so the save never touches it.
 //
 // Prints one line per phase: name, wall seconds, share of the total, and of
 // the wall time the seconds spent in the kernel and the page faults taken

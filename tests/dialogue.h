@@ -185,6 +185,35 @@ inline std::string answers(const Entry& e) {
 // Choosing option 6 and answering every question for `e`.
 inline std::string add(const Entry& e) { return "6\n" + answers(e); }
 
+// Choosing option 7 for `e`: its last name, then its first.
+inline std::string deletion(const Entry& e) { return lines({"7", e.last, e.first}); }
+
+// Standard error's line for an add of a name the book holds already.
+inline std::string alreadyInTheBook(const Entry& e) {
+    return "Error: " + e.first + " " + e.last +
+           " is already in the book; delete that entry first (7) to replace it\n";
+}
+
+// Standard error's line for a delete that found no entry of these names.
+inline std::string noEntryFor(const std::string& first, const std::string& last) {
+    return "Error: No entry for " + first + " " + last + "; nothing was deleted\n";
+}
+
+// Only a session that added or deleted an entry writes data.txt. One that
+// adds kPasserBy and deletes it again has changed the book, so it saves it,
+// yet leaves its entries and the shape of its tree as they were: the entry
+// goes in as a leaf, and a leaf comes out without moving another. Its name
+// is no other test's.
+inline const Entry kPasserBy = person("Passer", "By");
+
+// Adding `e` and deleting it again, as typed.
+inline std::string addAndDelete(const Entry& e = kPasserBy) { return add(e) + deletion(e); }
+
+// What the program prints for addAndDelete(): the menu before each of the
+// two options, then that option's prompts.
+inline const std::string kAddedAndDeleted =
+    menu() + kAddPrompts + menu() + kLastNamePrompt + kFirstNamePrompt;
+
 }  // namespace dialogue
 
 #endif  // ADDRESSBOOK_TESTS_DIALOGUE_H

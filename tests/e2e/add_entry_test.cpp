@@ -162,22 +162,35 @@ TEST(AddEntry, OnlyTheNamesMustBeOneWord) {
     EXPECT_EQ(run.data, record(spaced));
 }
 
-TEST(AddEntry, ANameAlreadyStoredIsDroppedWithoutAWord) {
+TEST(AddEntry, ANameAlreadyStoredIsRefusedAndTheStoredEntryKept) {
     const std::string data = record(kAnn);
     Entry again = person("Ann", "Lee", 3, "rival");  // same names, every other field new
     Entry otherCase = person("Ann", "lee");          // names compare exactly
     const Entry bob = person("Bob", "Moe");
     Entry bobAgain = person("Bob", "Moe", 5, "later");
 
+    // Piped, all eleven answers are read before the refusal, so the next
+    // line is an option again.
     const RunResult run =
         runOnce(data, add(again) + add(otherCase) + add(bob) + add(bobAgain) + lines({"1", "8"}));
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
+    EXPECT_EQ(run.err, alreadyInTheBook(again) + alreadyInTheBook(bobAgain));
+    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
     EXPECT_EQ(run.out,
               session(menu() + kAddPrompts + menu() + kAddPrompts + menu() + kAddPrompts + menu() +
                       kAddPrompts + menu() + blocks({kAnn, bob, otherCase}) + menu()));
     // "Lee Ann" is the root; "lee Ann" (lower case sorts after) is its right
     // child and "Moe Bob" that one's left child.
     EXPECT_EQ(run.data, records({kAnn, otherCase, bob}));
+
+    // A refused add changes nothing: alone, it leaves data.txt as it was.
+    const RunResult refused = runOnce(data, add(again) + lines({"1", "8"}));
+    EXPECT_EQ(refused.exitCode(), 0) << refused.howItEnded();
+    EXPECT_EQ(refused.err, alreadyInTheBook(again));
+    EXPECT_EQ(refused.out, session(menu() + kAddPrompts + menu() + block(kAnn) + menu()));
+    EXPECT_TRUE(refused.dataLeftAlone);
+    EXPECT_EQ(refused.data, data);
+    EXPECT_EQ(refused.files, std::vector<std::string>{"data.txt"});
 }
 
 TEST(AddEntry, AnAnswersFileWithCrLfLineEndsAddsItsPeople) {

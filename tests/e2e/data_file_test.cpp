@@ -1,6 +1,7 @@
 // Reading data.txt at start: each case is a data file, the book the program
-// must show for it (option 1) and the file it must save back (option 8), or
-// the line at fault for which the program refuses it and leaves it alone.
+// must show for it (option 1) and the file it must save back once the book
+// is changed, or the line at fault for which the program refuses it and
+// leaves it alone.
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -22,7 +23,7 @@ struct Load {
     std::string name;
     std::optional<std::string> data;  // none: no data.txt at all
     std::vector<Entry> listed;        // option 1, in name order
-    std::string saved;
+    std::string saved;                // after an entry is added and deleted again
 };
 
 // Shown by name in test listings and failure messages.
@@ -131,10 +132,20 @@ class DataFile : public testing::TestWithParam<Load> {};
 
 TEST_P(DataFile, LoadsAsTheBookAndSavesItBack) {
     const Load& load = GetParam();
-    const RunResult run = runOnce(load.data, lines({"1", "8"}));
+    const RunResult run = runOnce(load.data, lines({"1"}) + addAndDelete() + "8\n");
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + blocks(load.listed) + menu()));
+    EXPECT_EQ(run.out, session(menu() + blocks(load.listed) + kAddedAndDeleted + menu()));
     EXPECT_EQ(run.data, load.saved);
+}
+
+// However far the file is from the form a save gives it, a session that
+// adds and deletes nothing leaves it as it is, or missing.
+TEST_P(DataFile, LoadsAsTheBookAndIsLeftAsItIsWhenNothingChanges) {
+    const Load& load = GetParam();
+    const RunResult run = runOnce(load.data, lines({"1", "8"}));
+    EXPECT_TRUE(untouchedRun(run));
+    EXPECT_EQ(run.out, session(menu() + blocks(load.listed) + menu()));
+    EXPECT_EQ(run.data, load.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Load, DataFile, testing::ValuesIn(loadCases()),

@@ -27,10 +27,7 @@ std::vector<Entry> entriesFor(const std::string& letters) {
 }
 
 // The typed answers that delete `letter`'s entry: last name, then first.
-std::string deletion(char letter) {
-    const Entry entry = entryFor(letter);
-    return lines({"7", entry.last, entry.first});
-}
+std::string deletion(char letter) { return dialogue::deletion(entryFor(letter)); }
 
 TEST(Delete, AsksForTheLastNameFirstThenTheFirstNameAndPrintsNothing) {
     // B at the root, A and C below it; deleting B moves C up.
@@ -98,21 +95,36 @@ TEST(Delete, NamesMustMatchExactlyAndInTheirOwnPlaces) {
     };
     std::string typed;
     std::string dialogue;
+    std::string said;  // each miss is told, names first name first
     for (const auto& [last, first] : misses) {
         typed += lines({"7", last, first});
         dialogue += menu() + kLastNamePrompt + kFirstNamePrompt;
+        said += noEntryFor(first, last);
     }
-    // Then the real one, with an empty answer at each question on the way.
+    const std::string onlyMisses = typed;
+    const std::string missesSaid = said;
+    // Then the real one, with an empty answer at each question on the way,
+    // and once more, when it is gone.
     typed += lines({"1", "7", "", "Lee", "", "Ann", "1", "7", "Lee", "Ann", "1", "8"});
     dialogue += menu() + blocks({leeAnn, annLee}) + menu() + kLastNamePrompt + kEnterValue +
                 kLastNamePrompt + kFirstNamePrompt + kEnterValue + kFirstNamePrompt + menu() +
                 block(leeAnn) + menu() + kLastNamePrompt + kFirstNamePrompt + menu() +
                 block(leeAnn) + menu();
+    said += noEntryFor("Ann", "Lee");
 
     const RunResult run = runOnce(data, typed);
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
+    EXPECT_EQ(run.err, said);
+    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
     EXPECT_EQ(run.out, session(dialogue));
     EXPECT_EQ(run.data, record(leeAnn));
+
+    // The misses alone change nothing, and data.txt is left as it was.
+    const RunResult missed = runOnce(data, onlyMisses + "8\n");
+    EXPECT_EQ(missed.exitCode(), 0) << missed.howItEnded();
+    EXPECT_EQ(missed.err, missesSaid);
+    EXPECT_TRUE(missed.dataLeftAlone);
+    EXPECT_EQ(missed.data, data);
 }
 
 TEST(Delete, TheOnlyEntryEmptiesTheBookAndTheNextAdditionIsTheRoot) {
@@ -130,9 +142,11 @@ TEST(Delete, TheOnlyEntryEmptiesTheBookAndTheNextAdditionIsTheRoot) {
 
 TEST(Delete, FromAnEmptyBookDoesNothing) {
     const RunResult run = runOnce(std::nullopt, lines({"7", "Lee", "Ann", "1", "8"}));
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
+    EXPECT_EQ(run.err, noEntryFor("Ann", "Lee"));
     EXPECT_EQ(run.out, session(menu() + kLastNamePrompt + kFirstNamePrompt + menu() + menu()));
-    EXPECT_EQ(run.data, "");
+    EXPECT_TRUE(run.dataLeftAlone);
+    EXPECT_EQ(run.files, std::vector<std::string>{}) << "a book never changed made a data.txt";
 }
 
 }  // namespace

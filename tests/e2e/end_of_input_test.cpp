@@ -86,6 +86,7 @@ TEST(EndOfInputAtTheOptionPrompt, PrintsAndSavesExactlyWhatAnsweringEightDoes) {
         lines({"1", "2"}),
         add(kBob) + lines({"7", "D", "Nd"}),
         lines({"3", "B", "4", "1", "5", "friend", "9"}),
+        addAndDelete(),
     };
     for (const std::string& typed : before) {
         SCOPED_TRACE(escaped(typed));
@@ -99,13 +100,19 @@ TEST(EndOfInputAtTheOptionPrompt, PrintsAndSavesExactlyWhatAnsweringEightDoes) {
     }
 }
 
-TEST(EndOfInputAtTheOptionPrompt, EmptyInputSavesTheLoadedBookInPreOrder) {
+TEST(EndOfInputAtTheOptionPrompt, SavesAChangedBookInPreOrderAndLeavesAnUnchangedOne) {
     const std::vector<Entry> levels = {person("Nd", "D"), person("Nb", "B"), person("Nf", "F"),
                                        person("Na", "A"), person("Nc", "C")};
-    const RunResult run = runOnce(records(levels), "");
-    EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu()));
-    EXPECT_EQ(run.data, records({levels[0], levels[1], levels[3], levels[4], levels[2]}));
+    const RunResult changed = runOnce(records(levels), addAndDelete());
+    EXPECT_TRUE(cleanRun(changed));
+    EXPECT_EQ(changed.out, session(kAddedAndDeleted + menu()));
+    EXPECT_EQ(changed.data, records({levels[0], levels[1], levels[3], levels[4], levels[2]}));
+
+    // Empty input: the book as loaded, the file as it was.
+    const RunResult empty = runOnce(records(levels), "");
+    EXPECT_TRUE(untouchedRun(empty));
+    EXPECT_EQ(empty.out, session(menu()));
+    EXPECT_EQ(empty.data, records(levels));
 }
 
 TEST(LastLineWithoutLineFeed, IsStillAnAnswer) {

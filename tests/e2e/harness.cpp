@@ -18,6 +18,10 @@
 
 #include "line_ends.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #ifndef ADDRESSBOOK_PATH
 #error "ADDRESSBOOK_PATH must name the addressbook executable"
 #endif
@@ -87,7 +91,9 @@ void Sandbox::makeDataDirectory(std::string_view bytes) {
 Running::Running(const Sandbox& sandbox, pid_t pid, int input, std::string out, std::string err)
     : sandbox_(sandbox), pid_(pid), input_(input), out_(std::move(out)), err_(std::move(err)) {}
 
-void Sandbox::collect(const std::string& out, const std::string& err, RunResult& result) const {
+void Sandbox::collect(const std::string& out, const std::string& err,
+                      const std::optional<FileMark>& dataBefore, RunResult& result) const {
+    result.dataLeftAlone = markOf(dataPath()) == dataBefore;
     result.rawOut = readFile(out).value_or("");
     result.rawErr = readFile(err).value_or("");
     std::error_code ignored;
@@ -151,6 +157,35 @@ bool measuresMemory() {
 #endif
 }
 
+std::optional<FileMark> markOf(const std::string& path) {
+    FileMark mark;
+#ifdef _WIN32
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) {
+        return std::nullopt;
+    }
+    if (fs::is_regular_file(status)) {
+        mark.size = fs::file_size(path, error);
+    }
+    mark.written = fs::last_write_time(path, error).time_since_epoch().count();
+#else
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    const auto nanoseconds = [](const timespec& time) {
+        return std::int64_t{time.tv_sec} * 1000000000 + time.tv_nsec;
+    };
+    mark.device = info.st_dev;
+    mark.file = info.st_ino;
+    mark.size = static_cast<std::uint64_t>(info.st_size);
+    mark.written = nanoseconds(info.st_mtim);
+    mark.changed = nanoseconds(info.st_ctim);
+#endif
+    return mark;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -174,6 +209,37 @@ void writeFile(const std::string& path, std::string_view bytes) {
     if (!file.flush()) {
         fail("write " + path);
     }
+}
+
+testing::AssertionResult untouchedRun(const RunResult& result) {
+    bool ok = true;
+    std::ostringstream why;
+    if (result.exitCode() != 0) {
+        ok = false;
+        why << "ended with " << result.howItEnded() << "; ";
+    }
+    if (!result.err.empty()) {
+        ok = false;
+        why << "standard error: \"" << escaped(result.err.substr(0, 2000)) << "\"; ";
+    }
+    if (!result.dataLeftAlone) {
+        ok = false;
+        why << "data.txt was written, replaced, created or removed; ";
+    }
+    const bool hasData = result.dataMode.has_value();
+    if (result.files !=
+        (hasData ? std::vector<std::string>{"data.txt"} : std::vector<std::string>{})) {
+        ok = false;
+        why << "directory holds:";
+        for (const std::string& name : result.files) {
+            why << " \"" << escaped(name) << "\"";
+        }
+        why << "; ";
+    }
+    if (ok) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << why.str();
 }
 
 std::string escaped(std::string_view bytes) {

@@ -21,6 +21,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,24 @@ struct RunOptions {
     std::vector<std::string> arguments;
 };
 
+// What tells one state of a file from another besides its bytes: on POSIX
+// the file itself (device and inode), its size and the times of its last
+// write and of its last change of any kind; on Windows its size and time of
+// last write. A file written again with the same bytes, given other
+// permissions, or replaced by another, has another mark (unless all of it
+// happens within the clock's tick).
+struct FileMark {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t written = 0;  // nanoseconds, in the system's own epoch
+    std::int64_t changed = 0;
+    bool operator==(const FileMark&) const = default;
+};
+
+// The mark of the file at `path`, links followed; none when there is none.
+std::optional<FileMark> markOf(const std::string& path);
+
 // Everything one run of the program gave. out, err and data are the text
 // with '\n' line ends; on Windows, where the program ends every line with
 // CR LF, the run fails its test if any line end lacks the CR. The raw
@@ -91,6 +110,10 @@ struct RunResult {
     std::optional<mode_t> dataMode;  // permission bits of data.txt, if any
     std::vector<std::string> files;  // names in the working directory, sorted
     long peakRssKiB = 0;             // ru_maxrss of the child
+    // data.txt (the file its links lead to) has the mark it had when the
+    // run started, or is missing as it was then: not written, replaced,
+    // created or removed.
+    bool dataLeftAlone = false;
 
     bool exited() const;
     // The exit code, or -1 when the process did not exit normally.
@@ -138,8 +161,10 @@ public:
 private:
     friend class Running;
     void prepareFor(const RunOptions& options);
-    // Fills `result` from the output files and work(), and removes the files.
-    void collect(const std::string& out, const std::string& err, RunResult& result) const;
+    // Fills `result` from the output files and work(), and removes the files;
+    // `dataBefore` is data.txt's mark when the run started.
+    void collect(const std::string& out, const std::string& err,
+                 const std::optional<FileMark>& dataBefore, RunResult& result) const;
 
     std::string root_;
     std::string work_;
@@ -184,6 +209,7 @@ private:
     int input_;
     std::string out_;
     std::string err_;
+    std::optional<FileMark> dataBefore_;  // data.txt's mark at the start
 #ifdef _WIN32
     WindowsProcess process_;
 #endif
@@ -218,6 +244,11 @@ testing::AssertionResult sameBytes(std::string_view actual, std::string_view exp
 // The outcome of a run that went well: exit code 0, nothing on standard
 // error, and nothing left in the directory but data.txt, a regular file.
 testing::AssertionResult cleanRun(const RunResult& result);
+
+// The outcome of a run that changed nothing and so wrote nothing: exit
+// code 0, nothing on standard error, data.txt left alone (a missing one not
+// created), and nothing else left in the directory.
+testing::AssertionResult untouchedRun(const RunResult& result);
 
 // Bytes shown with C-style escapes for everything outside printable ASCII.
 std::string escaped(std::string_view bytes);

@@ -419,6 +419,7 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
     const std::string err = root_ + "/stderr";
     writeFile(in, platformText(input));
     prepareFor(options);
+    const std::optional<FileMark> dataBefore = markOf(dataPath());
 
     RunResult result;
     if (needsDirectStart(options)) {
@@ -438,7 +439,7 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
         }
     }
     ::unlink(in.c_str());
-    collect(out, err, result);
+    collect(out, err, dataBefore, result);
     return result;
 }
 
@@ -456,9 +457,11 @@ std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions
     }
     ChildSetup setup = setupFor(work_, "", out, err, options);
     setup.inFd = ends[0];
+    const std::optional<FileMark> dataBefore = markOf(dataPath());
     const pid_t pid = forkProgram(setup, options);
     ::close(ends[0]);
     auto running = std::unique_ptr<Running>(new Running(*this, pid, ends[1], out, err));
+    running->dataBefore_ = dataBefore;
     running->type(input);
     return running;
 }
@@ -558,7 +561,7 @@ RunResult Running::finish() {
         result.waitStatus = waitFor(pid_, &result.peakRssKiB);
         pid_ = -1;
     }
-    sandbox_.collect(out_, err_, result);
+    sandbox_.collect(out_, err_, dataBefore_, result);
     return result;
 }
 

@@ -38,6 +38,7 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
     // What a user types ends each line as the platform's console does.
     writeFile(in, platformText(input));
     prepareFor(options);
+    const std::optional<FileMark> dataBefore = markOf(dataPath());
 
     RunResult result;
     WindowsProcess process =
@@ -47,7 +48,7 @@ RunResult Sandbox::run(std::string_view input, const RunOptions& options) {
     result.peakRssKiB = end.peakRssKiB;
     std::error_code ignored;
     fs::remove(in, ignored);
-    collect(out, err, result);
+    collect(out, err, dataBefore, result);
     return result;
 }
 
@@ -56,10 +57,12 @@ std::unique_ptr<Running> Sandbox::start(std::string_view input, const RunOptions
     const std::string tag = std::to_string(++started_);
     const std::string out = (fs::path(root_) / ("stdout-" + tag)).string();
     const std::string err = (fs::path(root_) / ("stderr-" + tag)).string();
+    const std::optional<FileMark> dataBefore = markOf(dataPath());
     const WindowsProcess process =
         startWindowsProcess(ADDRESSBOOK_WINDOWS_PATH, options.arguments, work_, nullptr, out, err);
     auto running =
         std::unique_ptr<Running>(new Running(*this, static_cast<pid_t>(process.id), -1, out, err));
+    running->dataBefore_ = dataBefore;
     running->process_ = process;
     running->type(input);
     return running;
@@ -129,7 +132,7 @@ RunResult Running::finish() {
         result.peakRssKiB = end.peakRssKiB;
         pid_ = -1;
     }
-    sandbox_.collect(out_, err_, result);
+    sandbox_.collect(out_, err_, dataBefore_, result);
     return result;
 }
 

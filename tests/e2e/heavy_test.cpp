@@ -47,6 +47,7 @@ struct LongAnswer {
     std::string typed;
     std::string printed;
     std::vector<Entry> saved;
+    std::string said = "";  // standard error
 };
 
 struct LongAnswerCase {
@@ -78,7 +79,8 @@ const std::vector<LongAnswerCase> kLongAnswers = {
      [] {
          return LongAnswer{"7\n" + letters() + "\nAnn\n8\n",
                            menu() + kLastNamePrompt + kFirstNamePrompt + menu(),
-                           {kAnn}};
+                           {kAnn},
+                           noEntryFor("Ann", letters())};
      }},
     {"status_added_then_listed",
      [] {
@@ -138,10 +140,14 @@ TEST_P(HeavyLongLine, IsReadWholeAndAnsweredAsAnyOtherLine) {
     const LongAnswer answer = GetParam().build();
     const std::string data = record(kAnn);
     const RunResult run = runOnce(data, answer.typed);
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
+    EXPECT_TRUE(sameBytes(run.err, answer.said));
+    EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
     EXPECT_TRUE(sameBytes(run.out, session(answer.printed)));
     ASSERT_TRUE(run.data.has_value());
     EXPECT_TRUE(sameBytes(*run.data, records(answer.saved)));
+    // Here only an added entry changes the book; nothing else writes it.
+    EXPECT_EQ(run.dataLeftAlone, records(answer.saved) == data);
     expectModestMemory(run, answer.typed.size() + data.size());
 }
 
@@ -169,7 +175,7 @@ TEST(HeavyMenu, AHundredThousandAnswersInOnePipedInput) {
     }
     const std::string data = record(kAnn);
     const RunResult run = runOnce(data, typed);
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_TRUE(sameBytes(run.out, session(dialogue)));
     EXPECT_EQ(run.data, data);
     expectModestMemory(run, typed.size() + data.size());
@@ -200,7 +206,8 @@ constexpr std::size_t kRecords = 1000000;
 
 TEST(HeavyDataFile, AMillionRecordsInNameOrderAreSavedByteForByte) {
     // Sorted records make the tree a chain a million deep, whose pre-order
-    // is the file's own order, and both listings show that order too.
+    // is the file's own order, and both listings show that order too. The
+    // entry added and deleted makes the book one to save.
     std::string data;
     std::string listed;
     for (std::size_t i = 0; i < kRecords; ++i) {
@@ -208,9 +215,11 @@ TEST(HeavyDataFile, AMillionRecordsInNameOrderAreSavedByteForByte) {
         data += record(entry);
         listed += block(entry);
     }
-    const RunResult run = runOnce(data, lines({"1", "2", "8"}));
+    const RunResult run = runOnce(data, addAndDelete() + lines({"1", "2", "8"}));
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_TRUE(sameBytes(run.out, session(menu() + listed + menu() + listed + menu())));
+    EXPECT_TRUE(
+        sameBytes(run.out, session(kAddedAndDeleted + menu() + listed + menu() + listed + menu())));
+    EXPECT_FALSE(run.dataLeftAlone) << "the book was not saved";
     ASSERT_TRUE(run.data.has_value());
     EXPECT_TRUE(sameBytes(*run.data, data));
     expectModestMemory(run, data.size(), kBookFactor);
@@ -238,11 +247,13 @@ TEST(HeavyDataFile, AMillionRecordsInMixedOrderReloadToTheSameFile) {
         listed += block(numbered(i));
     }
 
+    // Each session adds and deletes an entry, so that each saves.
     Sandbox sandbox;
     sandbox.writeData(data);
-    const RunResult first = sandbox.run(lines({"1", "8"}));
+    const RunResult first = sandbox.run(addAndDelete() + lines({"1", "8"}));
     EXPECT_TRUE(cleanRun(first));
-    EXPECT_TRUE(sameBytes(first.out, session(menu() + listed + menu())));
+    EXPECT_FALSE(first.dataLeftAlone) << "the book was not saved";
+    EXPECT_TRUE(sameBytes(first.out, session(kAddedAndDeleted + menu() + listed + menu())));
     ASSERT_TRUE(first.data.has_value());
     EXPECT_EQ(first.data->size(), data.size());
     const std::string root = record(numbered(order[0]));
@@ -250,9 +261,10 @@ TEST(HeavyDataFile, AMillionRecordsInMixedOrderReloadToTheSameFile) {
     expectModestMemory(first, data.size(), kBookFactor);
 
     const std::string saved = *first.data;
-    const RunResult second = sandbox.run("8\n");
+    const RunResult second = sandbox.run(addAndDelete() + "8\n");
     EXPECT_TRUE(cleanRun(second));
-    EXPECT_EQ(second.out, session(menu()));
+    EXPECT_FALSE(second.dataLeftAlone) << "the book was not saved";
+    EXPECT_EQ(second.out, session(kAddedAndDeleted + menu()));
     ASSERT_TRUE(second.data.has_value());
     EXPECT_TRUE(sameBytes(*second.data, saved));
     expectModestMemory(second, saved.size(), kBookFactor);

@@ -41,7 +41,7 @@ TEST(HostileBytes, FieldsKeepNulsInvalidUtf8AndControlCharacters) {
     EXPECT_EQ(first.data, record(odd));
 
     const RunResult second = sandbox.run(lines({"1"}) + query + "8\n");
-    EXPECT_TRUE(cleanRun(second));
+    EXPECT_TRUE(untouchedRun(second));
     EXPECT_EQ(second.out, session(menu() + block(odd) + shown + menu()));
     EXPECT_EQ(second.data, record(odd));
 }
@@ -62,9 +62,11 @@ TEST(HostileBytes, NamesThatDifferOnlyAfterANulAreTwoEntries) {
     EXPECT_EQ(typed.data, records({nulInside, plain}));
 
     // From the data file: the same three keys make the same book.
-    const RunResult loaded = runOnce(records({nulInside, plain, nul}), lines({"1", "8"}));
+    const RunResult loaded =
+        runOnce(records({nulInside, plain, nul}), addAndDelete() + lines({"1", "8"}));
     EXPECT_TRUE(cleanRun(loaded));
-    EXPECT_EQ(loaded.out, session(menu() + blocks({plain, nul, nulInside}) + menu()));
+    EXPECT_EQ(loaded.out,
+              session(kAddedAndDeleted + menu() + blocks({plain, nul, nulInside}) + menu()));
     EXPECT_EQ(loaded.data, records({nulInside, plain, nul}));
 }
 
@@ -94,9 +96,9 @@ TEST(HostileBytes, NameKeysCompareAsUnsignedBytes) {
     EXPECT_EQ(viaConsole.out, session(dialogue + menu() + inOrder + menu()));
     EXPECT_EQ(viaConsole.data, preOrder);
 
-    const RunResult viaFile = runOnce(records(added), lines({"1", "8"}));
+    const RunResult viaFile = runOnce(records(added), addAndDelete() + lines({"1", "8"}));
     EXPECT_TRUE(cleanRun(viaFile));
-    EXPECT_EQ(viaFile.out, session(menu() + inOrder + menu()));
+    EXPECT_EQ(viaFile.out, session(kAddedAndDeleted + menu() + inOrder + menu()));
     EXPECT_EQ(viaFile.data, preOrder);
 }
 

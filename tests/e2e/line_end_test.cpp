@@ -30,10 +30,9 @@ TEST(LineEnds, ABookWithLineFeedsOnlyLoadsAndIsSavedInThePlatformsForm) {
     // entry added and deleted again makes the session save.
     Sandbox sandbox;
     sandbox.writeRawData(records({kBob, kAnn}));
-    const RunResult run = sandbox.run(add(kCarl) + lines({"7", "Abe", "Carl", "1", "8"}));
+    const RunResult run = sandbox.run(lines({"1"}) + addAndDelete() + "8\n");
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu() + kLastNamePrompt + kFirstNamePrompt +
-                               menu() + blocks({kAnn, kBob}) + menu()));
+    EXPECT_EQ(run.out, session(menu() + blocks({kAnn, kBob}) + kAddedAndDeleted + menu()));
     EXPECT_EQ(run.rawData, platformText(records({kBob, kAnn})));
 }
 
@@ -42,11 +41,12 @@ TEST(LineEnds, ABookWithCrLfLineEndsLoadsItsTextAndIsSavedInThePlatformsForm) {
     // keeps a CR: the listings show none, and a status is found as typed.
     Sandbox sandbox;
     sandbox.writeRawData(withCrLf(records({kCarl, kCy, kBob})));
-    const RunResult run = sandbox.run(lines({"1", "5", "friend", "3", "Abe", "8"}));
+    const RunResult run =
+        sandbox.run(lines({"1", "5", "friend", "3", "Abe"}) + addAndDelete() + "8\n");
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out,
-              session(menu() + blocks({kCy, kCarl, kBob}) + menu() + kStatusPrompt +
-                      blocks({kCy, kBob}) + menu() + kLastnamePrompt + block(kCarl) + menu()));
+    EXPECT_EQ(run.out, session(menu() + blocks({kCy, kCarl, kBob}) + menu() + kStatusPrompt +
+                               blocks({kCy, kBob}) + menu() + kLastnamePrompt + block(kCarl) +
+                               kAddedAndDeleted + menu()));
     EXPECT_EQ(run.rawData, platformText(records({kCarl, kCy, kBob})));
 }
 
@@ -101,10 +101,17 @@ TEST(LineEnds, AByteOrderMarkIsNoPartOfTheFirstNameAndIsNotSaved) {
 
 TEST(LineEnds, AByteOrderMarkAloneIsAnEmptyBook) {
     Sandbox sandbox;
-    sandbox.writeRawData(kByteOrderMark + "\r\n");
-    const RunResult run = sandbox.run(lines({"1", "8"}));
+    const std::string mark = kByteOrderMark + "\r\n";
+    sandbox.writeRawData(mark);
+    const RunResult viewed = sandbox.run(lines({"1", "8"}));
+    EXPECT_TRUE(untouchedRun(viewed));
+    EXPECT_EQ(viewed.out, session(menu() + menu()));
+    EXPECT_EQ(viewed.rawData, mark);
+
+    // Changed, it is saved empty, without the mark.
+    const RunResult run = sandbox.run(lines({"1"}) + addAndDelete() + "8\n");
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + menu()));
+    EXPECT_EQ(run.out, session(menu() + kAddedAndDeleted + menu()));
     EXPECT_EQ(run.rawData, "");
 }
 
@@ -128,7 +135,7 @@ TEST(LineEnds, ACtrlZByteInAFieldIsDataAndTheRecordsAfterItLoad) {
     Sandbox sandbox;
     sandbox.writeData(records({kAnn, kBob}));
     const RunResult run = sandbox.run(lines({"1", "3", "Lee", "8"}));
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(menu() + blocks({kAnn, kBob}) + menu() + kLastnamePrompt +
                                block(kAnn) + menu()));
     EXPECT_EQ(run.rawData, platformText(records({kAnn, kBob})));

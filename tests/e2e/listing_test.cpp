@@ -66,10 +66,11 @@ protected:
 };
 
 TEST_P(TreeShape, LoadedFromTheDataFile) {
+    // The book changed, and so saved, but its tree as loaded.
     const Shape& shape = GetParam();
-    const RunResult run =
-        runOnce(records(entriesFor(shape.added, shape.sharedPrefix)), lines({"1", "2", "8"}));
-    expectListingsAndSave(run, "");
+    const RunResult run = runOnce(records(entriesFor(shape.added, shape.sharedPrefix)),
+                                  addAndDelete() + lines({"1", "2", "8"}));
+    expectListingsAndSave(run, kAddedAndDeleted);
 }
 
 TEST_P(TreeShape, TypedAtOptionSix) {
@@ -105,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Listings, TreeShape, testing::ValuesIn(kShapes),
 TEST(Listings, EmptyBookListsNothingAtAll) {
     const RunResult run = runOnce(
         std::nullopt, lines({"1", "2", "3", "Lee", "4", "1", "4", "0", "5", "friend", "8"}));
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(menu() + menu() + menu() + kLastnamePrompt + menu() + kMonthPrompt +
                                menu() + kMonthPrompt + menu() + kStatusPrompt + menu()));
-    EXPECT_EQ(run.data, "");
+    EXPECT_FALSE(run.dataMode.has_value()) << "a book never changed made a data.txt";
 }
 
 // One filtered listing asked for at the menu: the answers typed at its
@@ -214,7 +215,7 @@ TEST_P(FilteredListing, ShowsTheExactMatchesInNameOrder) {
     }
     const std::string data = records(filter.book);
     const RunResult run = runOnce(data, typed + "8\n");
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(shown + menu()));
     EXPECT_EQ(run.data, data);
 }

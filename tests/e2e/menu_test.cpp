@@ -12,26 +12,32 @@ using namespace dialogue;
 
 namespace {
 
-TEST(Menu, EightAtTheFirstMenuSavesTheBookAsLoaded) {
+TEST(Menu, EightAtTheFirstMenuLeavesTheBookAsLoaded) {
     const std::string data = records({person("Mo", "M"), person("Di", "D"), person("Ro", "R")});
     const RunResult run = runOnce(data, "8\n");
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(menu()));
     EXPECT_EQ(run.data, data);
 }
 
 TEST(Menu, WithoutADataFileTheBookStartsEmptyAndIsSavedEmpty) {
-    const RunResult run = runOnce(std::nullopt, lines({"1", "8"}));
-    EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu() + menu()));
-    EXPECT_EQ(run.data, "");
+    // Only a changed book makes the file; until then there is none.
+    const RunResult viewed = runOnce(std::nullopt, lines({"1", "8"}));
+    EXPECT_TRUE(untouchedRun(viewed));
+    EXPECT_EQ(viewed.out, session(menu() + menu()));
+    EXPECT_FALSE(viewed.dataMode.has_value());
+
+    const RunResult changed = runOnce(std::nullopt, lines({"1"}) + addAndDelete() + "8\n");
+    EXPECT_TRUE(cleanRun(changed));
+    EXPECT_EQ(changed.out, session(menu() + kAddedAndDeleted + menu()));
+    EXPECT_EQ(changed.data, "");
 }
 
 TEST(Menu, NumbersOutsideOneToEightShowTheWholeMenuAgainAndNothingElse) {
     const std::string data = record(person("Ann", "Lee"));
     const RunResult run =
         runOnce(data, lines({"0", "9", "-1", "100", "2147483647", "-2147483648", "-0", "8"}));
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(menus(8)));
     EXPECT_EQ(run.data, data);
 }
@@ -63,8 +69,9 @@ TEST(Menu, UnusableAnswersAreRefusedWithOnlyThePromptRepeated) {
     }
     typed += "8\n";
     const RunResult run = runOnce(std::nullopt, typed);
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(dialogue));
+    EXPECT_FALSE(run.dataMode.has_value());
 }
 
 TEST(Menu, TheOptionIsTheIntegerAtTheStartOfTheLine) {

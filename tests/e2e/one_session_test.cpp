@@ -1,6 +1,6 @@
 // One session per book, on every platform: a second session on a book in
 // use is refused, the hold ends with its process however it ends, and the
-// holder removes the leftovers of killed saves before it saves.
+// holder removes the leftovers of killed saves when it saves.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -80,16 +80,36 @@ TEST(OneSession, AKilledSessionLeavesNoHoldBehind) {
 TEST(OneSession, TheSaveRemovesTheTemporaryFilesOfKilledSavesAndNothingElse) {
     Sandbox sandbox;
     sandbox.writeData(record(kAnn));
-    const std::vector<std::string> stale = {"data.txt.tmp-AbC123", "data.txt.tmp-000000",
-                                            "data.txt.tmp-zzzzzz"};
-    std::vector<std::string> others = {"data.txt.tmp-AbC12",   "data.txt.tmp-AbC1234",
-                                       "data.txt.tmp-",        "data.txt.tmp",
-                                       "xdata.txt.tmp-AbC123", "book.txt.tmp-AbC123"};
+    // The save's own names: hidden, then exactly six letters or digits.
+    const std::vector<std::string> stale = {".data.txt.addressbook-AbC123",
+                                            ".data.txt.addressbook-000000",
+                                            ".data.txt.addressbook-zzzzzz"};
+    // Everything else is the person's, however close: the names of the
+    // program's earlier temporary files among them.
+    std::vector<std::string> others = {"data.txt.tmp-AbC123",
+                                       "data.txt.tmp-000000",
+                                       "data.txt.tmp-zzzzzz",
+                                       "data.txt.tmp-backup",
+                                       "data.txt.tmp-2024v2",
+                                       "data.txt.tmp-AbC12",
+                                       "data.txt.tmp-AbC1234",
+                                       "data.txt.tmp-",
+                                       "data.txt.tmp",
+                                       "xdata.txt.tmp-AbC123",
+                                       "book.txt.tmp-AbC123",
+                                       ".data.txt.addressbook-AbC12",
+                                       ".data.txt.addressbook-AbC1234",
+                                       ".data.txt.addressbook-",
+                                       ".data.txt.addressbook",
+                                       "data.txt.addressbook-AbC123",
+                                       ".xdata.txt.addressbook-AbC123",
+                                       ".book.txt.addressbook-AbC123"};
 #ifndef _WIN32
     // Names Windows would take for one of the above: it ignores case and
     // drops a trailing dot.
-    others.insert(others.end(),
-                  {"data.txt.tmp-AbC12_", "data.txt.tmp-AbC12.", "data.txt.TMP-AbC123"});
+    others.insert(others.end(), {"data.txt.tmp-AbC12_", "data.txt.tmp-AbC12.",
+                                 "data.txt.TMP-AbC123", ".data.txt.addressbook-AbC12_",
+                                 ".data.txt.addressbook-AbC12.", ".data.txt.ADDRESSBOOK-AbC123"});
 #endif
     for (const std::string& name : stale) {
         writeFile(sandbox.work() + "/" + name, "half a book\n");
@@ -97,6 +117,19 @@ TEST(OneSession, TheSaveRemovesTheTemporaryFilesOfKilledSavesAndNothingElse) {
     for (const std::string& name : others) {
         writeFile(sandbox.work() + "/" + name, name);
     }
+    std::vector<std::string> all = others;
+    all.insert(all.end(), stale.begin(), stale.end());
+    all.push_back("data.txt");
+    std::sort(all.begin(), all.end());
+
+    // A session that saves nothing removes nothing either.
+    const RunResult viewed = sandbox.run(lines({"1", "8"}));
+    EXPECT_EQ(viewed.exitCode(), 0) << viewed.howItEnded();
+    EXPECT_EQ(viewed.err, "");
+    EXPECT_EQ(viewed.out, session(menu() + block(kAnn) + menu()));
+    EXPECT_TRUE(viewed.dataLeftAlone);
+    EXPECT_EQ(viewed.files, all);
+
     const RunResult run = sandbox.run(add(kBob) + "8\n");
     EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
     EXPECT_EQ(run.err, "");

@@ -40,6 +40,10 @@ testing::AssertionResult saveErrorLines(const std::string& err, std::size_t coun
 }
 
 const std::string kPermissionDenied = "Error: Could not save data.txt: Permission denied\n";
+// Right after the load, before anything is typed that would be lost.
+const std::string kCannotBeSaved =
+    "Warning: data.txt cannot be saved: Permission denied; changes made now would be lost until "
+    "that is mended\n";
 
 TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
     // Typed in this order the tree is M / D R / B F: saved in pre-order
@@ -64,9 +68,11 @@ TEST(Persistence, ASavedBookReloadsWithTheSameListingsAndFile) {
     EXPECT_EQ(first.out, session(adding + listings));
     EXPECT_EQ(first.data, records({m, d, b, f, r}));
 
-    const RunResult second = sandbox.run(lines({"1", "2", "8"}));
+    // Changed and saved again, the reloaded book gives back the same file.
+    const RunResult second = sandbox.run(addAndDelete() + lines({"1", "2", "8"}));
     EXPECT_TRUE(cleanRun(second));
-    EXPECT_EQ(second.out, session(listings));
+    EXPECT_FALSE(second.dataLeftAlone) << "the second session did not save";
+    EXPECT_EQ(second.out, session(kAddedAndDeleted + listings));
     EXPECT_EQ(second.data, first.data);
 }
 
@@ -173,7 +179,9 @@ TEST(SaveFailure, ALimitAboveTheNewFileSizeSavesNormally) {
 }
 
 // A book made read-only is kept as it is, also for the superuser and
-// through a link; the person is told, and the session goes on.
+// through a link; the person is warned at the start, told again when a
+// changed book cannot be saved, and the session goes on. Only looked at,
+// the book needs no save and the session ends well.
 TEST(ReadOnlyBook, IsKeptAndTheSaveRefused) {
     struct Case {
         const char* name;
@@ -206,11 +214,19 @@ TEST(ReadOnlyBook, IsKeptAndTheSaveRefused) {
         if (each.asOtherUser) {
             options.user = 65534;
         }
+        const RunResult viewed = sandbox.run(lines({"1", "8"}), options);
+        EXPECT_EQ(viewed.exitCode(), 0) << viewed.howItEnded();
+        EXPECT_EQ(viewed.out, session(menu() + block(kAnn) + menu()));
+        EXPECT_EQ(viewed.err, kCannotBeSaved);
+        EXPECT_TRUE(viewed.dataLeftAlone);
+        EXPECT_EQ(viewed.files, std::vector<std::string>{"data.txt"});
+
         // Once at 8, and once more at the end of the input.
         const RunResult run = sandbox.run(add(kBob) + "8\n", options);
         EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
         EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + menu());
-        EXPECT_EQ(run.err, kPermissionDenied + kPermissionDenied);
+        EXPECT_EQ(run.err, kCannotBeSaved + kPermissionDenied + kPermissionDenied);
+        EXPECT_TRUE(run.dataLeftAlone);
         EXPECT_EQ(readFile(book), platformText(record(kAnn)));
         EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"}) << "temporary file left";
         std::filesystem::permissions(book, std::filesystem::perms::owner_write,
@@ -232,7 +248,7 @@ TEST(SaveFailure, AtEightTheMenuComesBackAndASecondEightSaves) {
     const RunResult run = program->finish();
     EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
     EXPECT_EQ(run.out, refused + blocks({kAnn, kBob}) + menu() + kSaved);
-    EXPECT_EQ(run.err, kPermissionDenied);
+    EXPECT_EQ(run.err, kCannotBeSaved + kPermissionDenied);
     EXPECT_EQ(run.data, records({kAnn, kBob}));
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
 }

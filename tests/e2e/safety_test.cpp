@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableBook, testing::ValuesIn(unreadables
 
 TEST(UnreadableBook, TrailingEmptyLinesStillEndTheBookQuietly) {
     const RunResult run = runOnce(kTwoRecords + "\n\n\n", lines({"1", "8"}));
-    EXPECT_TRUE(cleanRun(run));
+    EXPECT_TRUE(untouchedRun(run));
     EXPECT_EQ(run.out, session(menu() + blocks({kAnn, kBob}) + menu()));
-    EXPECT_EQ(run.data, kTwoRecords);
+    EXPECT_EQ(run.data, kTwoRecords + "\n\n\n");
 }
 
 // A book of `count` records whose names sort as they are numbered.
@@ -198,9 +198,11 @@ TEST(UnreadableBook, AReadErrorHalfwayIsRefusedNotTakenForTheEnd) {
 
     // The shim in place but not reached: the book loads and saves whole.
     options.environment.back() = "ADDRESSBOOK_SHIM_READ_LIMIT=" + std::to_string(book.size() * 2);
-    const RunResult whole = sandbox.run("8\n", options);
+    const RunResult whole = sandbox.run(addAndDelete() + "8\n", options);
     EXPECT_TRUE(cleanRun(whole));
-    EXPECT_EQ(whole.out, session(menu()));
+    EXPECT_EQ(whole.out, session(kAddedAndDeleted + menu()));
+    EXPECT_FALSE(whole.dataLeftAlone) << "the book was not saved";
+    EXPECT_TRUE(sameBytes(whole.data.value_or(""), book));
 }
 
 // --- Out of memory ---------------------------------------------------------
@@ -318,26 +320,37 @@ TEST(Signalled, AnInterruptIgnoredFromTheStartStaysIgnored) {
     EXPECT_EQ(run.data, records({kAnn, kBob}));
 }
 
+// True once the save's temporary file is there, or the program has saved
+// already.
+bool saveBegun(const Sandbox& sandbox, const Running& program) {
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.work())) {
+        if (entry.path().filename().string().starts_with(".data.txt.addressbook-")) {
+            return true;
+        }
+    }
+    return program.output().ends_with(kSaved);
+}
+
 // Once the save has begun, an interrupt has nothing left to stop.
 TEST(Signalled, AnInterruptDuringTheSaveLetsItFinish) {
+    // Names in order make a chain, whose pre-order is the file's order; the
+    // entry added and deleted makes the book one to save.
     const std::string book = numberedBook(100000);
     Sandbox sandbox;
     sandbox.writeData(book);
-    const std::unique_ptr<Running> program = sandbox.start("8\n");
+    const std::unique_ptr<Running> program = sandbox.start(addAndDelete() + "8\n");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool seen = false;
     while (!seen && std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : std::filesystem::directory_iterator(sandbox.work())) {
-            seen = seen || entry.path().filename().string().starts_with("data.txt.tmp-");
-        }
-        seen = seen || program->output().ends_with(kSaved);
+        seen = saveBegun(sandbox, *program);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_TRUE(seen) << "the save never began";
     program->signal(SIGINT);
     const RunResult run = program->finish();
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu()));
+    EXPECT_EQ(run.out, session(kAddedAndDeleted + menu()));
+    EXPECT_FALSE(run.dataLeftAlone) << "the book was not saved";
     EXPECT_TRUE(sameBytes(run.data.value_or(""), book));
 }
 
@@ -383,7 +396,7 @@ TEST(Signalled, ARequestDuringTheSaveLetsItFinish) {
     const std::string book = numberedBook(100000);
     Sandbox sandbox;
     sandbox.writeData(book);
-    const std::unique_ptr<Running> program = sandbox.start("8\n");
+    const std::unique_ptr<Running> program = sandbox.start(addAndDelete() + "8\n");
     // As soon as the save's temporary file is there, or the program has
     // saved already: either way the request must change nothing.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -391,15 +404,13 @@ TEST(Signalled, ARequestDuringTheSaveLetsItFinish) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
             << "the program neither started its save nor saved";
         std::this_thread::sleep_for(std::chrono::microseconds(100));
-        for (const auto& entry : std::filesystem::directory_iterator(sandbox.work())) {
-            seen = seen || entry.path().filename().string().starts_with("data.txt.tmp-");
-        }
-        seen = seen || program->output().ends_with(kSaved);
+        seen = saveBegun(sandbox, *program);
     }
     program->signal(SIGTERM);
     const RunResult run = program->finish();
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(menu()));
+    EXPECT_EQ(run.out, session(kAddedAndDeleted + menu()));
+    EXPECT_FALSE(run.dataLeftAlone) << "the book was not saved";
     EXPECT_TRUE(sameBytes(run.data.value_or(""), book));
 }
 

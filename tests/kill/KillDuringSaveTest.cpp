@@ -1,17 +1,19 @@
 // Kills the real addressbook program with SIGKILL while it saves a book of
 // 100000 entries, at moments spread over the save, and checks what a crash
 // may leave behind: data.txt is byte for byte either the old file or the
-// complete new one, and the next run in that directory loads it and saves
-// it normally, removing whatever temporary file the kill left there.
+// complete new one, and the next run in that directory loads it and, given
+// a change to save, saves it normally, removing whatever temporary file the
+// kill left there.
 //
 // The moments come from one uninterrupted run on a copy of the book, which
-// shows when the save's temporary file ("data.txt.tmp-*") appears, how long
-// it lives until the rename and how long the program runs after that. Two
-// kills go in before the save starts, fourteen wait for the temporary file
-// to appear and strike after delays spread over its measured life, and four
-// wait for it to vanish in the rename and strike after delays spread over
-// the rest of the run. Where each kill landed is read off the directory
-// afterwards, so timing decides only the spread, never the verdict.
+// shows when the save's temporary file (".data.txt.addressbook-*") appears,
+// how long it lives until the rename and how long the program runs after
+// that. Two kills go in before the save starts, fourteen wait for the
+// temporary file to appear and strike after delays spread over its measured
+// life, and four wait for it to vanish in the rename and strike after delays
+// spread over the rest of the run. Where each kill landed is read off the
+// directory afterwards, so timing decides only the spread, never the
+// verdict.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "balanced_book.h"
+#include "dialogue.h"
 
 namespace {
 
@@ -48,7 +51,7 @@ constexpr int kEntries = 100000;
 constexpr int kKillsBeforeSave = 2;
 constexpr int kKillsDuringSave = 14;
 constexpr int kKillsAfterRename = 4;
-constexpr std::string_view kTempPrefix = "data.txt.tmp-";
+constexpr std::string_view kTempPrefix = ".data.txt.addressbook-";
 constexpr std::string_view kSaved = "Address book saved.\n";
 
 // Adds an entry, so the new file differs from the old one, then saves.
@@ -56,7 +59,9 @@ constexpr std::string_view kAddThenSave =
     "6\nNew\nEntry\n1 First Street\nSpringfield\nIL\n62701\n5\n17\n1990\n555-0100\nFriend\n8\n";
 constexpr std::string_view kAddedRecord =
     "New Entry\n5 17 1990\n1 First Street\nSpringfield\nIL\n62701\n555-0100\nFriend\n";
-constexpr std::string_view kSaveOnly = "8\n";
+// Only a changed book is saved: an entry added and deleted again changes it
+// and leaves the tree, and so the saved file, as they were.
+const std::string kSaveUnchanged = dialogue::addAndDelete() + "8\n";
 
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -305,7 +310,7 @@ TEST_F(KillDuringSave, DataFileIsOldOrNewAfterEveryKillAndLoadsAgain) {
                   << ", temporary files left: " << leftTemps.size() << "\n";
 
         // The next run loads what is there and saves it unchanged.
-        Program next(dir, kSaveOnly);
+        Program next(dir, kSaveUnchanged);
         ASSERT_TRUE(next.started());
         const int nextStatus = next.wait();
         EXPECT_TRUE(exitedWith(nextStatus, EXIT_SUCCESS)) << "status " << nextStatus;

@@ -3,10 +3,12 @@
 // (forgetful_fs.h), which journals what it does; then, for the instant
 // before its first change and after each operation of it, every state the
 // durability model (durability.h) allows there is laid out in a directory
-// of its own and a fresh session is started on it. That session must end
-// well (exit 0, nothing on standard error, no temporary file left) with
-// data.txt byte for byte the old book or the new one, and only the new one
-// once the first session had written "Address book saved.".
+// of its own and a fresh session is started on it, which adds an entry and
+// deletes it again, so that it saves the book (clearing what the cut left)
+// as it found it. That session must end well (exit 0, nothing on standard
+// error, no temporary file left) with data.txt byte for byte the old book or
+// the new one, and only the new one once the first session had written
+// "Address book saved.".
 //
 // The fresh sessions run on an ordinary directory: they only read what the
 // cut left. Equal states are run once.
@@ -70,12 +72,12 @@ Verdict freshSession(const Contents& files) {
         e2e::writeFile(path, file.bytes);
         ::chmod(path.c_str(), static_cast<mode_t>(file.mode));
     }
-    const e2e::RunResult run = sandbox.run(lines({"8"}));
+    const e2e::RunResult run = sandbox.run(addAndDelete() + lines({"8"}));
     Verdict verdict;
     verdict.data = run.rawData.value_or("");
     if (const testing::AssertionResult clean = e2e::cleanRun(run); !clean) {
         verdict.problem = clean.message();
-    } else if (run.out != kLoaded + menu() + kSaved) {
+    } else if (run.out != session(kAddedAndDeleted + menu())) {
         verdict.problem = "standard output \"" + e2e::escaped(run.out) + "\"";
     }
     return verdict;
