@@ -69,9 +69,10 @@ TEST(LineEnds, EveryCarriageReturnBeforeALineFeedBelongsToTheLineEnd) {
         SCOPED_TRACE(c.what);
         Sandbox sandbox;
         sandbox.writeRawData(c.data);
-        const std::string typed = lines({"5", "friend", "1", "8"});
+        // The entry added and deleted makes each session save.
+        const std::string typed = lines({"5", "friend", "1"}) + addAndDelete() + "8\n";
         const std::string shown = session(menu() + kStatusPrompt + blocks({kAnn, kBob}) + menu() +
-                                          blocks({kCarl, kAnn, kBob}) + menu());
+                                          blocks({kCarl, kAnn, kBob}) + kAddedAndDeleted + menu());
         const RunResult first = sandbox.run(typed);
         EXPECT_TRUE(cleanRun(first));
         EXPECT_EQ(first.out, shown);
