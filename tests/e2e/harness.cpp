@@ -18,6 +18,10 @@
 
 #include "line_ends.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -160,15 +164,28 @@ bool measuresMemory() {
 std::optional<FileMark> markOf(const std::string& path) {
     FileMark mark;
 #ifdef _WIN32
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) {
+    // The file's ID and its write time to the 100 ns: std::filesystem's
+    // time is whole seconds here, too coarse to tell a quick replacement.
+    const HANDLE file = ::CreateFileW(fs::path(path).wstring().c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
-    if (fs::is_regular_file(status)) {
-        mark.size = fs::file_size(path, error);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+    ::CloseHandle(file);
+    if (!known) {
+        return std::nullopt;
     }
-    mark.written = fs::last_write_time(path, error).time_since_epoch().count();
+    const auto joined = [](DWORD high, DWORD low) {
+        return (std::uint64_t{high} << 32U) | std::uint64_t{low};
+    };
+    mark.device = info.dwVolumeSerialNumber;
+    mark.file = joined(info.nFileIndexHigh, info.nFileIndexLow);
+    mark.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+    mark.written = static_cast<std::int64_t>(
+        joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
 #else
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {

@@ -78,8 +78,8 @@ struct RunOptions {
 
 // What tells one state of a file from another besides its bytes: on POSIX
 // the file itself (device and inode), its size and the times of its last
-// write and of its last change of any kind; on Windows its size and time of
-// last write. A file written again with the same bytes, given other
+// write and of its last change of any kind; on Windows its volume, file ID,
+// size and time of last write. A file written again with the same bytes, given other
 // permissions, or replaced by another, has another mark (unless all of it
 // happens within the clock's tick).
 struct FileMark {
