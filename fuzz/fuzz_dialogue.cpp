@@ -5,7 +5,8 @@
 // run() returns EXIT_SUCCESS, the output begins with "Address book loaded."
 // and ends with "Address book saved.", the book in memory is still a search
 // tree (its in-order name keys strictly ascending), the data file holds
-// exactly its records, and that file loads again to the same entries, which
+// exactly its records or, untouched by a session that added or deleted
+// nothing, the file as written, and that file loads again to the same entries, which
 // are written back to the same bytes: the CRs that end a line of input are
 // its line end's, so no field ends in one for the next load to take for
 // part of a line end, and no name keeps a byte-order mark in front for the
@@ -67,26 +68,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::workDir() + "/data.txt";
     fuzz::writeFile(path, kBook);
 
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    fuzz::EndsSink sink;
-    std::ostream out(&sink);
-    fuzz::Book book(in, out, path);
-    check(book.run() == EXIT_SUCCESS, "run() did not return EXIT_SUCCESS");
-    check(sink.head().starts_with("Address book loaded.\n"),
-          "the output does not begin with \"Address book loaded.\"");
-    check(endsWith(sink.tail(), "Address book saved.\n"),
-          "the output does not end with \"Address book saved.\"");
-    check(isSearchTree(book.top()), "the book is no longer a search tree");
+    std::string records;
+    std::size_t entries = 0;
+    {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        fuzz::EndsSink sink;
+        std::ostream out(&sink);
+        fuzz::Book book(in, out, path);
+        check(book.run() == EXIT_SUCCESS, "run() did not return EXIT_SUCCESS");
+        check(sink.head().starts_with("Address book loaded.\n"),
+              "the output does not begin with \"Address book loaded.\"");
+        check(endsWith(sink.tail(), "Address book saved.\n"),
+              "the output does not end with \"Address book saved.\"");
+        check(isSearchTree(book.top()), "the book is no longer a search tree");
+        records = fuzz::recordsOf(book);
+        entries = fuzz::countEntries(book.top());
+    }  // the session's hold on its book ends with it
 
     const std::string saved = fuzz::readFile(path);
-    check(saved == fuzz::recordsOf(book), "the data file does not hold the book");
-
+    check(saved == records || saved == kBook,
+          "the data file holds neither the book nor the file as it was loaded");
     std::istringstream noInput;
     std::ostringstream noOutput;
     fuzz::Book again(noInput, noOutput, path);
-    again.load();
-    check(fuzz::countEntries(again.top()) == fuzz::countEntries(book.top()),
-          "the saved file reloads to another number of entries");
-    check(fuzz::recordsOf(again) == saved, "the saved file does not reload to the same book");
+    check(again.load(), "the data file does not load again");
+    check(fuzz::countEntries(again.top()) == entries,
+          "the data file reloads to another number of entries");
+    check(fuzz::recordsOf(again) == records, "the data file does not reload to the same book");
     return 0;
 }
