@@ -94,8 +94,8 @@ int nextCharacter(FILE* /*unused*/) {
     for (;;) {
         char c = 0;
         std::size_t got = 0;
-        const Status read = readStandardInput(&c, 1, got);
-        if (read.kind() == Status::Kind::kTerminalChanged) {
+        const InputEvent read = readStandardInput(&c, 1, got);
+        if (read == InputEvent::kTerminalChanged) {
             const TerminalChange change = takeTerminalChange();
             if (change == TerminalChange::kRedraw) {
                 // Continued after Ctrl-Z: the shell left the cursor on a line of its own.
@@ -105,10 +105,10 @@ int nextCharacter(FILE* /*unused*/) {
             }
             continue;
         }
-        if (!read.ok()) {
-            state.interrupted = read.kind() == Status::Kind::kInterrupted;
+        if (read != InputEvent::kData) {
+            state.interrupted = read == InputEvent::kInterrupted;
             state.ended = !state.interrupted;
-            if (read.kind() == Status::Kind::kTerminated) {
+            if (read == InputEvent::kTerminated) {
                 detachEditorTerminalInBackground();
             }
             return EOF;

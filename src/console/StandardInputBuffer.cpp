@@ -19,14 +19,14 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     }
     // kTerminalChanged cannot come: only an edited question catches those signals.
     std::size_t got = 0;
-    const Status read = readStandardInput(space_.get(), kChunkSize, got);
-    if (read.kind() == Status::Kind::kTerminated) {
+    const InputEvent read = readStandardInput(space_.get(), kChunkSize, got);
+    if (read == InputEvent::kTerminated) {
         throw InputEnded();
     }
-    if (read.kind() == Status::Kind::kInterrupted) {
+    if (read == InputEvent::kInterrupted) {
         throw QuestionInterrupted();
     }
-    if (!read.ok()) {
+    if (read != InputEvent::kData) {
         return traits_type::eof();
     }
     setg(space_.get(), space_.get(), space_.get() + got);

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
+#include "platform/StandardStreams.h"
 #include "platform/Status.h"
 
 namespace addressbook {
@@ -54,8 +56,9 @@ public:
 
     const sigset_t* mask() const { return &waitMask_; }
     // Takes the signal that ended the wait, even one still pending, as it wins
-    // over input ready at the same time; kOk for none.
-    Status::Kind takeSignal() const;
+    // over input ready at the same time: kTerminated, kInterrupted or
+    // kTerminalChanged; none while the wait goes on.
+    std::optional<InputEvent> takeSignal() const;
 
 private:
     sigset_t previousMask_;
