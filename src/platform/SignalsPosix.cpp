@@ -1,8 +1,11 @@
+#include "platform/SignalsPosix.h"
+
 #include <algorithm>
 #include <csignal>
 #include <optional>
 #include <string_view>
 
+#include "platform/EditingTerminalPosix.h"
 #include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"

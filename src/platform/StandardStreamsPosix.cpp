@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/EditingTerminalPosix.h"
+#include "platform/SignalsPosix.h"
 #include "platform/StandardStreams.h"
 #include "platform/SystemPosix.h"
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 
 #include "platform/Signals.h"
+#include "platform/SignalsWindows.h"
 #include "platform/StandardStreams.h"
 #include "platform/SystemWindows.h"
 
