@@ -20,11 +20,8 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     // kTerminalChanged cannot come: only an edited question catches those signals.
     std::size_t got = 0;
     const InputEvent read = readStandardInput(space_.get(), kChunkSize, got);
-    if (read == InputEvent::kTerminated) {
-        throw InputEnded();
-    }
-    if (read == InputEvent::kInterrupted) {
-        throw QuestionInterrupted();
+    if (read == InputEvent::kTerminated || read == InputEvent::kInterrupted) {
+        throw StreamLineSource::Stopped(read);
     }
     if (read != InputEvent::kData) {
         return traits_type::eof();
