@@ -130,11 +130,13 @@ AddressBook::SessionEnd AddressBook::serve() {
                 return SessionEnd::kLeave;
             }
             serveOption(option, scratch);
-        } catch (const InputEnded&) {
-            return SessionEnd::kInputEnded;  // saved as at option 8
-        } catch (const QuestionInterrupted&) {
-            // A first Ctrl-C at "Option: " only warns, so that a slip of the
-            // finger loses nothing; a second, with nothing answered since, is meant.
+        } catch (const NoAnswer& unanswered) {
+            if (unanswered.event() != InputEvent::kInterrupted) {
+                return SessionEnd::kInputEnded;  // the end, a hang-up or termination: saved as at 8
+            }
+            // Ctrl-C drops the option being answered. A first one at "Option: "
+            // only warns, so that a slip of the finger loses nothing; a second,
+            // with nothing answered since, is meant.
             if (choosing) {
                 if (warnedAt == input_.answersRead()) {
                     return SessionEnd::kInterrupted;

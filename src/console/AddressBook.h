@@ -64,6 +64,9 @@ private:
     enum class SessionEnd { kLeave, kInputEnded, kOutOfMemory, kInterrupted };
     enum class Saved { kYes, kNo, kNotConfirmed };
 
+    // The menu and its options until the session ends: the one place that
+    // decides what a question left unanswered (NoAnswer) or memory running
+    // out means for it.
     SessionEnd serve();
     // `leaving` by option 8: a changed file is asked about, not set aside.
     Saved saveAtEnd(bool leaving);

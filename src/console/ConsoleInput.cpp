@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "records/Text.h"
 
@@ -46,10 +47,13 @@ constexpr std::string_view kMenu =
 std::string ConsoleInput::readLine(std::string prompt, const Completer& complete) {
     for (;;) {
         out_.flush();  // the menu or an error line, before the source's prompt
-        std::string line = lines_.readLine(prompt, complete);
+        Answer answer = lines_.readLine(prompt, complete);
+        if (answer.event != InputEvent::kData) {
+            throw NoAnswer(answer.event);
+        }
         ++answersRead_;
-        if (!line.empty()) {
-            return line;
+        if (!answer.line.empty()) {
+            return std::move(answer.line);
         }
         writeLine(out_, kEmptyAnswer);
     }

@@ -2,11 +2,13 @@
 // answers from a LineSource, asked again until acceptable. A text answer
 // must not be empty ("Error: Enter a value."), a number must start the line
 // as `>> int` reads one ("Error: Value should be a number."); after an error
-// only the prompt comes again. What the source throws passes through.
+// only the prompt comes again. A question the source answers without a line
+// throws NoAnswer; what the source throws passes through.
 #ifndef ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 #define ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -17,6 +19,18 @@
 #include "records/ExtPersonType.h"
 
 namespace addressbook {
+// What came instead of the line a question asked for: kEnd, kTerminated or
+// kInterrupted. The session decides what follows (AddressBook.h).
+class NoAnswer : public std::exception {
+public:
+    explicit NoAnswer(InputEvent event) : event_(event) {}
+    InputEvent event() const { return event_; }
+    const char* what() const noexcept override { return "no answer"; }
+
+private:
+    InputEvent event_;
+};
+
 // What Tab offers at the questions of a new entry whose value the book may
 // hold already; names are new by nature, numbers have nothing to complete.
 struct EntryCompleters {

@@ -16,6 +16,7 @@
 
 #include "console/VisibleControls.h"
 #include "platform/EditingTerminal.h"
+#include "platform/Signals.h"
 #include "platform/StandardStreams.h"
 
 namespace addressbook {
@@ -28,8 +29,8 @@ struct EditorState {
     const Completer* completer = nullptr;  // the current question's, if any
     std::vector<std::string> candidates;   // of the Tab being answered
     std::size_t nextCandidate = 0;
-    bool interrupted = false;  // Ctrl-C cancelled the current question
-    bool ended = false;        // the input ended during the current question
+    // What ended the current question's input instead of a line; kData for nothing.
+    InputEvent stop = InputEvent::kData;
 };
 EditorState state;
 
@@ -94,8 +95,8 @@ int nextCharacter(FILE* /*unused*/) {
     for (;;) {
         char c = 0;
         std::size_t got = 0;
-        const Status read = readStandardInput(&c, 1, got);
-        if (read.kind() == Status::Kind::kTerminalChanged) {
+        const InputEvent read = readStandardInput(&c, 1, got);
+        if (read == InputEvent::kTerminalChanged) {
             const TerminalChange change = takeTerminalChange();
             if (change == TerminalChange::kRedraw) {
                 // Continued after Ctrl-Z: the shell left the cursor on a line of its own.
@@ -105,10 +106,9 @@ int nextCharacter(FILE* /*unused*/) {
             }
             continue;
         }
-        if (!read.ok()) {
-            state.interrupted = read.kind() == Status::Kind::kInterrupted;
-            state.ended = !state.interrupted;
-            if (read.kind() == Status::Kind::kTerminated) {
+        if (read != InputEvent::kData) {
+            state.stop = read;
+            if (read == InputEvent::kTerminated) {
                 detachEditorTerminalInBackground();
             }
             return EOF;
@@ -231,15 +231,14 @@ LineEditor::~LineEditor() {
     }
 }
 
-std::string LineEditor::readLine(const std::string& prompt, const Completer& complete) {
+Answer LineEditor::readLine(const std::string& prompt, const Completer& complete) {
     // Outside the foreground, wait here: stopped in libedit, a termination request goes unseen.
     if (!awaitTerminalForeground()) {
-        throw InputEnded();
+        return {.event = terminationRequested() ? InputEvent::kTerminated : InputEvent::kEnd};
     }
     state.prompt = prompt;
     state.completer = &complete;
-    state.interrupted = false;
-    state.ended = false;
+    state.stop = InputEvent::kData;
     std::unique_ptr<char, void (*)(void*)> typed(nullptr, std::free);
     {
         const EditedQuestion question;
@@ -248,21 +247,19 @@ std::string LineEditor::readLine(const std::string& prompt, const Completer& com
         typed.reset(readline(prompt.c_str()));
     }
     state.completer = nullptr;
-    if (typed == nullptr || state.interrupted || state.ended) {
+    if (typed == nullptr || state.stop != InputEvent::kData) {
+        const bool interrupted = state.stop == InputEvent::kInterrupted;
         // What follows starts a line of its own; a terminal that fails this is gone.
-        if (std::fputs(state.interrupted ? "^C\n" : "\n", stdout) == EOF ||
-            std::fflush(stdout) == EOF) {
+        if (std::fputs(interrupted ? "^C\n" : "\n", stdout) == EOF || std::fflush(stdout) == EOF) {
             std::clearerr(stdout);
         }
-        if (state.interrupted) {
-            throw QuestionInterrupted();
-        }
-        throw InputEnded();
+        // Without a stop, libedit saw Ctrl-D on an empty line: the end.
+        return {.event = state.stop == InputEvent::kData ? InputEvent::kEnd : state.stop};
     }
-    std::string line(typed.get());
-    if (!line.empty()) {
-        add_history(line.c_str());
+    Answer answer{.line = typed.get()};
+    if (!answer.line.empty()) {
+        add_history(answer.line.c_str());
     }
-    return line;
+    return answer;
 }
 }  // namespace addressbook

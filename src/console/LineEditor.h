@@ -2,9 +2,11 @@
 // through libedit: an editable line (Left/Right, Home/End, Backspace/Delete,
 // Ctrl-A/E/K/W), Up/Down through the session's answers (in memory only;
 // ~/.editrc is not read), Tab completing the whole answer, Ctrl-D on an
-// empty line ending the input. One per process: libedit keeps one line.
-// Bytes come through readStandardInput(), decoded as UTF-8 or the locale's
-// encoding, kept as typed; job control and resizes: EditingTerminal.h.
+// empty line ending the input (kEnd); so does a background job that cannot
+// stop to wait for the foreground.
+// One per process: libedit keeps one line. Bytes come through
+// readStandardInput(), decoded as UTF-8 or the locale's encoding, kept as
+// typed; job control and resizes: EditingTerminal.h.
 #ifndef ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 #define ADDRESSBOOK_CONSOLE_LINEEDITOR_H
 
@@ -24,7 +26,7 @@ public:
     // character is never offered: libedit would list it raw. No answer ends
     // in a CR: libedit's editing mode has the terminal turn a typed CR, even
     // after Ctrl-V, into a line feed.
-    std::string readLine(const std::string& prompt, const Completer& complete) override;
+    Answer readLine(const std::string& prompt, const Completer& complete) override;
 };
 }  // namespace addressbook
 

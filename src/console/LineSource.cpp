@@ -7,14 +7,19 @@ StreamLineSource::StreamLineSource(std::istream& in, std::ostream& out) : in_(in
     in_.exceptions(std::ios::badbit);
 }
 
-std::string StreamLineSource::readLine(const std::string& prompt, const Completer& /*complete*/) {
+Answer StreamLineSource::readLine(const std::string& prompt, const Completer& /*complete*/) {
     writeText(out_, prompt);
     out_.flush();
-    std::string line;
-    if (!std::getline(in_, line)) {
-        throw InputEnded();
+    Answer answer;
+    try {
+        if (!std::getline(in_, answer.line)) {
+            return {.event = InputEvent::kEnd};
+        }
+    } catch (const Stopped& stopped) {
+        // Only an exception cuts std::getline short, so that the half-read line is dropped.
+        return {.event = stopped.event()};
     }
-    line.resize(withoutEndingCarriageReturns(line).size());
-    return line;
+    answer.line.resize(withoutEndingCarriageReturns(answer.line).size());
+    return answer;
 }
 }  // namespace addressbook

@@ -19,14 +19,11 @@ StandardInputBuffer::int_type StandardInputBuffer::underflow() {
     }
     // kTerminalChanged cannot come: only an edited question catches those signals.
     std::size_t got = 0;
-    const Status read = readStandardInput(space_.get(), kChunkSize, got);
-    if (read.kind() == Status::Kind::kTerminated) {
-        throw InputEnded();
+    const InputEvent read = readStandardInput(space_.get(), kChunkSize, got);
+    if (read == InputEvent::kTerminated || read == InputEvent::kInterrupted) {
+        throw StreamLineSource::Stopped(read);
     }
-    if (read.kind() == Status::Kind::kInterrupted) {
-        throw QuestionInterrupted();
-    }
-    if (!read.ok()) {
+    if (read != InputEvent::kData) {
         return traits_type::eof();
     }
     setg(space_.get(), space_.get(), space_.get() + got);

@@ -1,7 +1,8 @@
 // Standard input as a stream buffer, read in large chunks through
 // readStandardInput(), whose wait a signal can end (std::cin would retry).
-// A signal that ended it is thrown as InputEnded or QuestionInterrupted
-// (LineSource.h), so that a half-read line is no answer.
+// The end of the input is the stream's end; a termination or interrupt that
+// ended the wait is thrown as StreamLineSource::Stopped (LineSource.h), so
+// that a half-read line is no answer.
 #ifndef ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H
 #define ADDRESSBOOK_CONSOLE_STANDARDINPUTBUFFER_H
 

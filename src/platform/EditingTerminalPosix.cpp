@@ -1,3 +1,5 @@
+#include "platform/EditingTerminalPosix.h"
+
 #include <fcntl.h>
 #include <termios.h>
 

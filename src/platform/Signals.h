@@ -24,9 +24,9 @@ constexpr int kInterruptedExitStatus = 130;  // the shells' 128 + SIGINT
 // From now on an interrupt (Ctrl-C; on Windows Ctrl-Break too) writes
 // `lastWords` and a line end on standard error and ends the process with
 // kInterruptedExitStatus. With `cancelsQuestions` (a person at a terminal;
-// POSIX only) one in readStandardInput()'s wait ends that with kInterrupted.
-// One while an InterruptsHeld exists waits for its end. Call once, after
-// holdTerminationRequests().
+// POSIX only) one in readStandardInput()'s wait ends that with kInterrupted
+// (StandardStreams.h). One while an InterruptsHeld exists waits for its end.
+// Call once, after holdTerminationRequests().
 void catchInterrupts(std::string_view lastWords, bool cancelsQuestions);
 
 // While one exists, an interrupt that catchInterrupts() lets cancel questions

@@ -1,7 +1,11 @@
+#include "platform/SignalsPosix.h"
+
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <string_view>
 
+#include "platform/EditingTerminalPosix.h"
 #include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
@@ -110,14 +114,17 @@ InputWait::~InputWait() {
     sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
-Status::Kind InputWait::takeSignal() const {
+std::optional<InputEvent> InputWait::takeSignal() const {
     if (terminationRequested()) {
-        return Status::Kind::kTerminated;
+        return InputEvent::kTerminated;
     }
     if (interruptsCancelQuestions && (interruptTaken != 0 || takePending(kInterruptSignal))) {
         interruptTaken = 0;
-        return Status::Kind::kInterrupted;
+        return InputEvent::kInterrupted;
     }
-    return terminalChangeNoted() ? Status::Kind::kTerminalChanged : Status::Kind::kOk;
+    if (terminalChangeNoted()) {
+        return InputEvent::kTerminalChanged;
+    }
+    return std::nullopt;
 }
 }  // namespace addressbook

@@ -1,3 +1,5 @@
+#include "platform/SignalsWindows.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>

@@ -17,10 +17,19 @@ void guardStandardStreams();
 bool standardInputIsTerminal();
 bool standardOutputIsTerminal();
 
-// Waits for standard input and reads 1 to `size` (> 0) bytes, `got`. Fails with
-// what else ended the wait (Status.h), even from before; after kTerminated,
-// every call fails so.
-Status readStandardInput(char* data, std::size_t size, std::size_t& got);
+// What ended a wait of readStandardInput(): input, or what came instead.
+enum class InputEvent {
+    kData,             // 1 to `size` bytes were read
+    kEnd,              // the end of the input, or a read that failed
+    kTerminated,       // a hang-up or termination request (Signals.h)
+    kInterrupted,      // Ctrl-C that cancels the question (Signals.h)
+    kTerminalChanged,  // a stop, continue or resize while editing (EditingTerminal.h)
+};
+
+// Waits for standard input and reads 1 to `size` (> 0) bytes, `got`, for
+// kData; else returns what ended the wait, even if it came before the call.
+// After kTerminated, every call returns it again.
+InputEvent readStandardInput(char* data, std::size_t size, std::size_t& got);
 
 // Writes all the bytes to standard output, or fails with the system's reason;
 // an interrupt may cut it short (InterruptibleOutput, Signals.h).

@@ -2,7 +2,10 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/EditingTerminalPosix.h"
+#include "platform/SignalsPosix.h"
 #include "platform/StandardStreams.h"
 #include "platform/SystemPosix.h"
 
@@ -16,23 +19,23 @@ void guardStandardStreams() {
     }
 }
 
-Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
+InputEvent readStandardInput(char* data, std::size_t size, std::size_t& got) {
     // Not std::cin: the C++ library retries a read a signal interrupts.
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const InputWait wait;
     for (;;) {
-        if (const Status::Kind signal = wait.takeSignal(); signal != Status::Kind::kOk) {
-            return Status(signal, "signal");
+        if (const std::optional<InputEvent> signal = wait.takeSignal()) {
+            return *signal;
         }
         const int ready = ::ppoll(&input, 1, nullptr, wait.mask());
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return Status(Status::Kind::kEndOfInput, "end of input");
+            return InputEvent::kEnd;
         }
-        if (const Status::Kind signal = wait.takeSignal(); signal != Status::Kind::kOk) {
-            return Status(signal, "signal");
+        if (const std::optional<InputEvent> signal = wait.takeSignal()) {
+            return *signal;
         }
         // Stopped inside a background read, the program would read again on
         // continuing, past the checks above: it stops here instead.
@@ -42,10 +45,10 @@ Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
         const ssize_t read = ::read(STDIN_FILENO, data, size);
         if (read > 0) {
             got = static_cast<std::size_t>(read);
-            return {};
+            return InputEvent::kData;
         }
         if (read == 0 || (errno != EINTR && errno != EAGAIN)) {
-            return Status(Status::Kind::kEndOfInput, "end of input");
+            return InputEvent::kEnd;
         }
     }
 }

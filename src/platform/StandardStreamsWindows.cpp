@@ -1,6 +1,7 @@
 #include <fcntl.h>
 
 #include "platform/Signals.h"
+#include "platform/SignalsWindows.h"
 #include "platform/StandardStreams.h"
 #include "platform/SystemWindows.h"
 
@@ -129,23 +130,22 @@ void guardStandardStreams() {
     }
 }
 
-Status readStandardInput(char* data, std::size_t size, std::size_t& got) {
-    const Status terminated(Status::Kind::kTerminated, "signal");
+InputEvent readStandardInput(char* data, std::size_t size, std::size_t& got) {
     for (;;) {
         if (terminationRequested()) {
-            return terminated;
+            return InputEvent::kTerminated;
         }
         if (!waiting.empty()) {
             got = waiting.copy(data, size);
             waiting.erase(0, got);
-            return {};
+            return InputEvent::kData;
         }
         if (inputText.ended) {
-            return Status(Status::Kind::kEndOfInput, "end of input");
+            return InputEvent::kEnd;
         }
         std::string block;
         if (!reader.next(block)) {
-            return terminated;
+            return InputEvent::kTerminated;
         }
         waiting = inputText.convert(block);
     }

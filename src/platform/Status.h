@@ -18,11 +18,6 @@ public:
         kChanged,      // another program changed the book's file since it was loaded
         kUnconfirmed,  // done, but the system could not confirm that it is on disk
         kOther,
-        // What ends readStandardInput()'s wait without input.
-        kEndOfInput,       // the end, or a failed read
-        kTerminated,       // a hang-up or termination request (Signals.h)
-        kInterrupted,      // Ctrl-C that cancels the question (Signals.h)
-        kTerminalChanged,  // a stop, continue or resize (EditingTerminal.h)
     };
 
     Status() = default;  // success

@@ -1,4 +1,5 @@
-// What the *Posix.cpp sources share; no part of the platform interface.
+// What the *Posix.cpp sources share, all of it defined here; no part of the
+// platform interface.
 #ifndef ADDRESSBOOK_PLATFORM_SYSTEMPOSIX_H
 #define ADDRESSBOOK_PLATFORM_SYSTEMPOSIX_H
 
@@ -43,25 +44,6 @@ inline Status writeAll(int fd, const char* data, std::size_t size) {
     return {};
 }
 
-// One wait of readStandardInput(): the signals that end it are let through only
-// by the wait itself (mask()), so none slips in before it.
-class InputWait {
-public:
-    InputWait();
-    ~InputWait();
-    InputWait(const InputWait&) = delete;
-    InputWait& operator=(const InputWait&) = delete;
-
-    const sigset_t* mask() const { return &waitMask_; }
-    // Takes the signal that ended the wait, even one still pending, as it wins
-    // over input ready at the same time; kOk for none.
-    Status::Kind takeSignal() const;
-
-private:
-    sigset_t previousMask_;
-    sigset_t waitMask_;
-};
-
 inline sigset_t signalSet(std::initializer_list<int> signals) {
     sigset_t set;
     sigemptyset(&set);
@@ -90,19 +72,6 @@ inline bool takePending(const sigset_t& signals) {
     const timespec noWait{0, 0};
     return sigtimedwait(&signals, nullptr, &noWait) > 0;
 }
-
-// In SignalsPosix.cpp. An InterruptibleOutput exists; an interrupt has cut it short.
-bool standardOutputInterruptible();
-bool standardOutputCut();
-
-// In EditingTerminalPosix.cpp. A stop, continue or resize came while editing.
-bool terminalChangeNoted();
-// Outside the foreground, stops as a read would (SIGTTIN) and returns true once
-// continued; false in the foreground or when SIGTTIN is ignored or blocked.
-bool stopUntilForeground();
-// The modes from before the question back, if known and in the foreground.
-// Safe in a signal handler.
-void restoreTerminalModesForExit();
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_SYSTEMPOSIX_H

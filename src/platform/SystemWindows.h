@@ -1,4 +1,5 @@
-// What the *Windows.cpp sources share; no part of the platform interface.
+// What the *Windows.cpp sources share, all of it defined here; no part of the
+// platform interface.
 #ifndef ADDRESSBOOK_PLATFORM_SYSTEMWINDOWS_H
 #define ADDRESSBOOK_PLATFORM_SYSTEMWINDOWS_H
 
@@ -81,10 +82,6 @@ inline Status writeAll(HANDLE file, const char* data, std::size_t size) {
     }
     return {};
 }
-
-// In SignalsWindows.cpp: set on a termination request; null before
-// holdTerminationRequests().
-HANDLE terminationEvent();
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_PLATFORM_SYSTEMWINDOWS_H

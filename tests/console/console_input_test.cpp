@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <new>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "console/ConsoleInput.h"
+#include "console/LineSource.h"
 #include "dialogue.h"
 #include "records/AddressType.h"
 #include "records/DateType.h"
@@ -60,6 +62,16 @@ std::string prompts(std::size_t count) {
     return text;
 }
 
+// What came instead of an answer at `ask`; kData when it got one.
+InputEvent noAnswerTo(const std::function<void()>& ask) {
+    try {
+        ask();
+    } catch (const NoAnswer& unanswered) {
+        return unanswered.event();
+    }
+    return InputEvent::kData;
+}
+
 std::string recordOf(const ExtPersonType& entry) {
     std::ostringstream out;
     entry.print(out);
@@ -104,31 +116,33 @@ TEST(ConsoleReadLine, EndOfInputThrows) {
     };
     for (const auto& c : cases) {
         Console console(c.input);
-        EXPECT_THROW(console.input.readLine(p), InputEnded);
+        EXPECT_EQ(noAnswerTo([&] { console.input.readLine(p); }), InputEvent::kEnd);
         EXPECT_EQ(console.out.str(), c.output);
     }
     // A last line without a line end is an answer; only the read after it
     // finds the end.
     Console console("Oakdale");
     EXPECT_EQ(console.input.readLine(p), "Oakdale");
-    EXPECT_THROW(console.input.readLine(p), InputEnded);
+    EXPECT_EQ(noAnswerTo([&] { console.input.readLine(p); }), InputEvent::kEnd);
     EXPECT_EQ(console.out.str(), p + p);
 }
 
-// Gives `text` and then, where the input would go on, throws what `fail`
-// throws, as a read that runs out of memory or is cut short by a signal.
+// Gives `text` and then, where the input would go on, throws `failure`, as
+// a read that runs out of memory or is cut short by a signal.
 template <typename Failure>
 class ThrowingSource : public std::streambuf {
 public:
-    explicit ThrowingSource(std::string text) : text_(std::move(text)) {
+    explicit ThrowingSource(std::string text, Failure failure = {})
+        : text_(std::move(text)), failure_(std::move(failure)) {
         setg(text_.data(), text_.data(), text_.data() + text_.size());
     }
 
 protected:
-    int_type underflow() override { throw Failure(); }
+    int_type underflow() override { throw failure_; }
 
 private:
     std::string text_;
+    Failure failure_;
 };
 
 TEST(ConsoleReadLine, AFailingReadIsPassedOnNeverTakenForTheEnd) {
@@ -144,13 +158,15 @@ TEST(ConsoleReadLine, AFailingReadIsPassedOnNeverTakenForTheEnd) {
         EXPECT_THROW(input.readLine("c: "), std::bad_alloc);
         EXPECT_EQ(out.str(), "a: b: c: ");
     }
-    {
-        ThrowingSource<InputEnded> source("Le");
+    // A signal that cut the read short is what the question got instead.
+    for (const InputEvent signal : {InputEvent::kTerminated, InputEvent::kInterrupted}) {
+        ThrowingSource<StreamLineSource::Stopped> source("Le", StreamLineSource::Stopped(signal));
         std::istream in(&source);
         std::ostringstream out;
         StreamLineSource lines(in, out);
         ConsoleInput input(lines, out);
-        EXPECT_THROW(input.readLine("c: "), InputEnded);
+        EXPECT_EQ(noAnswerTo([&] { input.readLine("c: "); }), signal);
+        EXPECT_EQ(input.answersRead(), 0U);
     }
 }
 
@@ -191,7 +207,7 @@ TEST(ConsoleReadInteger, ReadsTheLeadingNumberOrAsksAgain) {
 TEST(ConsoleReadInteger, EndOfInputThrowsAfterRefusedAnswers) {
     const std::string p = dialogue::kMonthPrompt;
     Console console("abc\n\n");
-    EXPECT_THROW(console.input.readInteger(p), InputEnded);
+    EXPECT_EQ(noAnswerTo([&] { console.input.readInteger(p); }), InputEvent::kEnd);
     EXPECT_EQ(console.out.str(), p + kNotNumber + p + kEmpty + p);
 }
 
@@ -216,11 +232,11 @@ TEST(ConsoleMenu, ARefusedOptionRepeatsOnlyThePrompt) {
     EXPECT_EQ(console.out.str(), kMenu + kOption + kNotNumber + kOption + kEmpty + kOption);
 
     Console ended("seven\n");
-    EXPECT_THROW(ended.input.readMenuOption(), InputEnded);
+    EXPECT_EQ(noAnswerTo([&] { ended.input.readMenuOption(); }), InputEvent::kEnd);
     EXPECT_EQ(ended.out.str(), kMenu + kOption + kNotNumber + kOption);
 
     Console nothing("");
-    EXPECT_THROW(nothing.input.readMenuOption(), InputEnded);
+    EXPECT_EQ(noAnswerTo([&] { nothing.input.readMenuOption(); }), InputEvent::kEnd);
     EXPECT_EQ(nothing.out.str(), kMenu + kOption);
 }
 
@@ -360,7 +376,7 @@ TEST(ConsoleEntry, EndOfInputAtAnyPromptThrows) {
             }
             Console console(input);
             ExtPersonType entry;
-            EXPECT_THROW(console.input.readEntry(entry), InputEnded)
+            EXPECT_EQ(noAnswerTo([&] { console.input.readEntry(entry); }), InputEvent::kEnd)
                 << answered << " answers given";
             EXPECT_EQ(console.out.str(), prompts(answered + 1)) << answered << " answers given";
         }
@@ -449,7 +465,7 @@ TEST(ConsoleOutput, EveryPromptIsFlushedBeforeTheRead) {
     ConsoleInput input(lines, out);
     EXPECT_EQ(input.readMenuOption(), 2);
     EXPECT_EQ(input.readLine("Enter street: "), "Elm");
-    EXPECT_THROW(input.readLine("Enter city: "), InputEnded);
+    EXPECT_EQ(noAnswerTo([&] { input.readLine("Enter city: "); }), InputEvent::kEnd);
     EXPECT_EQ(watched.seen(), (std::vector<std::string>{
                                   kMenu + kOption,
                                   kMenu + kOption + kNotNumber + kOption,

@@ -27,7 +27,7 @@ public:
     ScriptedLines(std::vector<std::string> answers, std::ostream& out)
         : answers_(std::move(answers)), out_(out) {}
 
-    std::string readLine(const std::string& prompt, const Completer& complete) override {
+    Answer readLine(const std::string& prompt, const Completer& complete) override {
         prompts.push_back(prompt);
         completers.push_back(static_cast<bool>(complete));
         if (complete) {
@@ -35,9 +35,9 @@ public:
         }
         out_ << prompt;
         if (next_ == answers_.size()) {
-            throw InputEnded();
+            return {.event = InputEvent::kEnd};
         }
-        return answers_[next_++];
+        return {.line = answers_[next_++]};
     }
 
     std::vector<std::string> prompts;
@@ -71,7 +71,8 @@ Outcome outcomeOf(ConsoleInput& input, const std::ostringstream& out, Read&& rea
     Outcome outcome;
     try {
         outcome.result = read(input);
-    } catch (const InputEnded&) {
+    } catch (const NoAnswer& unanswered) {
+        EXPECT_EQ(unanswered.event(), InputEvent::kEnd);
         outcome.result = "<ended>";
     }
     outcome.console = out.str();

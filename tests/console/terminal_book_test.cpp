@@ -44,7 +44,7 @@ class RecordingLines : public LineSource {
 public:
     explicit RecordingLines(std::vector<std::string> answers) : answers_(std::move(answers)) {}
 
-    std::string readLine(const std::string& prompt, const Completer& complete) override {
+    Answer readLine(const std::string& prompt, const Completer& complete) override {
         Asked asked{prompt, std::nullopt, std::nullopt};
         if (complete) {
             asked.all = complete("");
@@ -52,13 +52,13 @@ public:
         }
         questions.push_back(asked);
         if (next_ == answers_.size()) {
-            throw InputEnded();
+            return {.event = InputEvent::kEnd};
         }
         if (answers_[next_] == kCtrlC) {
             ++next_;
-            throw QuestionInterrupted();
+            return {.event = InputEvent::kInterrupted};
         }
-        return answers_[next_++];
+        return {.line = answers_[next_++]};
     }
 
     struct Asked {
