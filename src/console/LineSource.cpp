@@ -16,7 +16,9 @@ Answer StreamLineSource::readLine(const std::string& prompt, const Completer& /*
             return {.event = InputEvent::kEnd};
         }
     } catch (const Stopped& stopped) {
-        // Only an exception cuts std::getline short, so that the half-read line is dropped.
+        // Only an exception cuts std::getline short, so that the half-read
+        // line is dropped; the stream it left bad reads the next answer.
+        in_.clear();
         return {.event = stopped.event()};
     }
     answer.line.resize(withoutEndingCarriageReturns(answer.line).size());

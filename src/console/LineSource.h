@@ -50,8 +50,7 @@ protected:
 class StreamLineSource final : public LineSource {
 public:
     // What the stream's buffer throws to answer with `event` rather than
-    // what it read (StandardInputBuffer.h). The stream is bad afterwards:
-    // a later readLine() throws std::ios_base::failure.
+    // what it read (StandardInputBuffer.h); the next readLine() reads on.
     class Stopped : public std::exception {
     public:
         explicit Stopped(InputEvent event) : event_(event) {}

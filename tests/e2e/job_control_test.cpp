@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "balanced_book.h"
 #include "dialogue.h"
@@ -145,6 +147,31 @@ TEST_F(PersonAtATerminal, OneCtrlCAtTheOptionPromptOnlyWarnsAndEightStillSaves) 
     EXPECT_TRUE(terminal->waitForText("Enter lastname: ^C\n" + kMenu + "Option: ^C\n" +
                                       kCtrlCAgain + "Option: 8\n" + kSaved));
     EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
+    EXPECT_TRUE(sameBytes(data(), records({kAnn, kBob})));
+}
+
+// With only standard input at the terminal (output to a file), the answers
+// are read as lines, not edited: a Ctrl-C there still only warns, and the
+// session reads on.
+TEST_F(PersonAtATerminal, WithOutputToAFileACtrlCAtTheOptionPromptOnlyWarns) {
+    sandbox.writeData(record(kAnn));
+    const std::string out = sandbox.outside() + "/out.txt";
+    terminal.emplace(sandbox, TerminalCommand{.before = "", .after = "> '" + out + "'"});
+    if (!terminal->started()) {
+        GTEST_SKIP() << "no real terminal for these tests: " << terminal->why();
+    }
+    // The prompts go to the file: wait there for the first one.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!readFile(out).value_or("").ends_with(kOption) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(readFile(out), kLoaded + menu());
+    terminal->press({"C-c"});
+    ASSERT_TRUE(terminal->waitForText(kCtrlCAgain));
+    terminal->type(add(kBob) + "8\n");
+    EXPECT_EQ(terminal->waitForExit(), 0) << shown(terminal->screen());
+    EXPECT_EQ(readFile(out), kLoaded + menu() + kOption + kAddPrompts + menu() + kSaved);
     EXPECT_TRUE(sameBytes(data(), records({kAnn, kBob})));
 }
 
