@@ -19,6 +19,7 @@ AddressBook::AddressBook(std::istream& in, std::ostream& out, std::string dataPa
       file_(dataPath_),
       atTerminal_(setup.lines != nullptr),
       visibleControls_(setup.visibleControls),
+      errorsToTerminal_(setup.errorsToTerminal),
       visibleBuf_(*out.rdbuf()),
       visibleOut_(&visibleBuf_) {}
 
@@ -28,15 +29,14 @@ int AddressBook::run() {
     }
     writeLine(out_, "Address book loaded.");
     if (const Status saveable = file_.checkSaveable(); !saveable.ok()) {
-        std::cerr << "Warning: " + dataPath_ + " cannot be saved: " + saveable.reason() +
-                         "; changes made now would be lost until that is mended"
-                  << std::endl;
+        say("Warning: " + dataPath_ + " cannot be saved: " + saveable.reason() +
+            "; changes made now would be lost until that is mended");
     }
     for (;;) {
         const SessionEnd end = serve();
         if (end == SessionEnd::kInterrupted) {
             out_.flush();
-            std::cerr << interruptedLine() << std::endl;
+            say(interruptedLine());
             return kInterruptedExitStatus;
         }
         // Nothing added or deleted: the file, whatever it holds now, is the book.
@@ -76,8 +76,7 @@ AddressBook::Saved AddressBook::saveAtEnd(bool leaving) {
     if (saved.kind() == Status::Kind::kUnconfirmed) {
         // Renamed into place already: saying "not saved" now would be false.
         held.forget();
-        std::cerr << "Error: " + dataPath_ + " holds the new book" + unconfirmed + saved.reason()
-                  << std::endl;
+        say("Error: " + dataPath_ + " holds the new book" + unconfirmed + saved.reason());
         return Saved::kNotConfirmed;
     }
     if (saved.kind() != Status::Kind::kChanged) {
@@ -87,7 +86,7 @@ AddressBook::Saved AddressBook::saveAtEnd(bool leaving) {
     const std::string changed =
         "Error: " + dataPath_ + " was changed by another program since it was loaded; ";
     if (leaving) {
-        std::cerr << changed + "choose 8 again to replace it" << std::endl;
+        say(changed + "choose 8 again to replace it");
         return Saved::kNo;
     }
     // Nobody to ask: the other program's file stays, and this book goes beside it.
@@ -95,24 +94,21 @@ AddressBook::Saved AddressBook::saveAtEnd(bool leaving) {
     const Status set = file_.saveBeside(*this, beside);
     if (set.ok()) {
         held.forget();
-        std::cerr << changed + "this session's book is in " + beside << std::endl;
+        say(changed + "this session's book is in " + beside);
     } else if (set.kind() == Status::Kind::kUnconfirmed) {
         held.forget();
-        std::cerr << changed + "this session's book is in " + beside + unconfirmed + set.reason()
-                  << std::endl;
+        say(changed + "this session's book is in " + beside + unconfirmed + set.reason());
     } else {
-        std::cerr << changed + "this session's book could not be saved beside it: " + set.reason()
-                  << std::endl;
+        say(changed + "this session's book could not be saved beside it: " + set.reason());
     }
     return Saved::kNo;
 }
 
 void AddressBook::reportFailure(const char* what, const Status& failure) const {
     if (failure.kind() == Status::Kind::kInUse) {
-        std::cerr << "Error: " << dataPath_ << " is in use by another session" << std::endl;
+        say("Error: " + dataPath_ + " is in use by another session");
     } else {
-        std::cerr << "Error: Could not " << what << " " << dataPath_ << ": " << failure.reason()
-                  << std::endl;
+        say(std::string("Error: Could not ") + what + " " + dataPath_ + ": " + failure.reason());
     }
 }
 
@@ -142,13 +138,12 @@ AddressBook::SessionEnd AddressBook::serve() {
                     return SessionEnd::kInterrupted;
                 }
                 warnedAt = input_.answersRead();
-                std::cerr << "Press Ctrl-C again to end without saving, or 8 to save and exit"
-                          << std::endl;
+                say("Press Ctrl-C again to end without saving, or 8 to save and exit");
                 withMenu = false;
             }
         } catch (const std::bad_alloc&) {
             // The book is as it was before what did not fit: still saved.
-            std::cerr << "Error: Out of memory" << std::endl;
+            std::cerr << "Error: Out of memory" << std::endl;  // nothing more may be allocated
             return SessionEnd::kOutOfMemory;
         }
     }
@@ -224,9 +219,8 @@ void AddressBook::addEntry(ExtPersonType& scratch) {
     const bool asked =
         atTerminal_ ? input_.readEntry(scratch, fields, stored) : input_.readEntry(scratch, fields);
     if (!asked || stored(scratch)) {
-        std::cerr << "Error: " + scratch.getFirstName() + " " + scratch.getLastName() +
-                         " is already in the book; delete that entry first (7) to replace it"
-                  << std::endl;
+        say("Error: " + scratch.getFirstName() + " " + scratch.getLastName() +
+            " is already in the book; delete that entry first (7) to replace it");
         return;
     }
     insert(scratch);
@@ -240,11 +234,18 @@ void AddressBook::deleteEntry(const Completer& lastNames) {
     };
     std::string firstName = input_.readLine("Enter first name: ", firstNames);
     if (!contains(firstName, lastName)) {
-        std::cerr << "Error: No entry for " + firstName + " " + lastName + "; nothing was deleted"
-                  << std::endl;
+        say("Error: No entry for " + firstName + " " + lastName + "; nothing was deleted");
         return;
     }
     remove(std::move(firstName), std::move(lastName));
     changed_ = true;
+}
+}  // namespace addressbook
+
+namespace addressbook {
+void AddressBook::say(const std::string& line) const {
+    // A name or reason in it may come from a data file of someone else's:
+    // on a terminal it is shown as listings show it, never sent to it.
+    std::cerr << (errorsToTerminal_ ? visibleForm(line) : line) << std::endl;
 }
 }  // namespace addressbook

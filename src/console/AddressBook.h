@@ -38,8 +38,9 @@
 namespace addressbook {
 // A person at a terminal; the defaults are for piped input and output.
 struct ConsoleSetup {
-    LineSource* lines = nullptr;   // answers typed at a terminal; null: lines of `in`
-    bool visibleControls = false;  // listings go to a terminal
+    LineSource* lines = nullptr;    // answers typed at a terminal; null: lines of `in`
+    bool visibleControls = false;   // listings go to a terminal
+    bool errorsToTerminal = false;  // standard error is a terminal
 };
 
 class AddressBook : public EntryTree {
@@ -75,6 +76,8 @@ private:
     // Writes a listing through `print`; at a terminal Ctrl-C cuts it short.
     void list(const std::function<void(std::ostream&)>& print);
     void reportFailure(const char* what, const Status& failure) const;
+    // One line on standard error, in its visible form on a terminal.
+    void say(const std::string& line) const;
     void addEntry(ExtPersonType& scratch);
     void deleteEntry(const Completer& lastNames);
 
@@ -86,6 +89,7 @@ private:
     bool atTerminal_;
     bool changed_ = false;  // an entry added or deleted since the load
     bool visibleControls_;
+    bool errorsToTerminal_;
     VisibleControlsBuf visibleBuf_;  // in front of out_, for listings()
     std::ostream visibleOut_;
 };

@@ -50,6 +50,17 @@ void convert(std::string_view bytes, bool& pendingC2, std::string& out) {
 
 }  // namespace
 
+std::string visibleForm(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool pendingC2 = false;
+    convert(text, pendingC2, out);
+    if (pendingC2) {
+        out += static_cast<char>(kC2);
+    }
+    return out;
+}
+
 bool hasControlCharacters(std::string_view text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto byte = static_cast<unsigned char>(text[at]);

@@ -13,6 +13,9 @@
 #include <string_view>
 
 namespace addressbook {
+// The visible form of `text` as a whole, for a line about it on a terminal.
+std::string visibleForm(std::string_view text);
+
 // True when `text` holds any C0 control (tab and line feed included), DEL
 // or a C1 control.
 bool hasControlCharacters(std::string_view text);

@@ -60,6 +60,7 @@ int runSession(std::ostream& out) {
         // Editing needs a person on both ends, visible controls only a
         // terminal to show them on.
         setup.visibleControls = standardOutputIsTerminal();
+        setup.errorsToTerminal = standardErrorIsTerminal();
 #ifdef ADDRESSBOOK_LINE_EDITING
         std::optional<LineEditor> editor;
         if (setup.visibleControls && standardInputIsTerminal()) {

@@ -16,6 +16,7 @@ void guardStandardStreams();
 // A terminal (on Windows, a console) rather than a pipe or a file.
 bool standardInputIsTerminal();
 bool standardOutputIsTerminal();
+bool standardErrorIsTerminal();
 
 // What ended a wait of readStandardInput(): input, or what came instead.
 enum class InputEvent {

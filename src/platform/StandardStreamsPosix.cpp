@@ -76,4 +76,5 @@ Status writeStandardOutput(const char* data, std::size_t size) {
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 }  // namespace addressbook

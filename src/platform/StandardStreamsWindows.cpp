@@ -157,4 +157,5 @@ Status writeStandardOutput(const char* data, std::size_t size) {
 
 bool standardInputIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
 bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
+bool standardErrorIsTerminal() { return isConsole(STD_ERROR_HANDLE); }
 }  // namespace addressbook

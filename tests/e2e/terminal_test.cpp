@@ -460,6 +460,22 @@ TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
     endWithCtrlD();
 }
 
+// Lines on standard error that carry text of the book's (a name the load
+// found twice, a name typed) show its controls as listings do.
+TEST_F(AtATerminal, ErrorLinesShowControlCharactersInsteadOfSendingThem) {
+    Entry twice = person("Eve\x1b]0;pwned\x07", "Evil");
+    start(records({twice, twice}));
+    if (IsSkipped()) {
+        return;
+    }
+    const std::string title = terminal->title();
+    EXPECT_EQ(terminal->waitForExit(), 1);
+    EXPECT_TRUE(terminal->waitForText("Error: Could not load data.txt: line 9: a second entry "
+                                      "for Eve^[]0;pwned^G Evil (the first is at line 1)\n"));
+    EXPECT_NE(terminal->title(), "pwned");
+    EXPECT_EQ(terminal->title(), title);
+}
+
 // A person is told at once that the name is taken: the nine questions after
 // it are not asked, and the stored entry stays as it was.
 TEST_F(AtATerminal, ADuplicateAddStopsRightAfterTheSecondName) {
