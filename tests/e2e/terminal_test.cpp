@@ -470,8 +470,9 @@ TEST_F(AtATerminal, ErrorLinesShowControlCharactersInsteadOfSendingThem) {
     }
     const std::string title = terminal->title();
     EXPECT_EQ(terminal->waitForExit(), 1);
-    EXPECT_TRUE(terminal->waitForText("Error: Could not load data.txt: line 9: a second entry "
-                                      "for Eve^[]0;pwned^G Evil (the first is at line 1)\n"));
+    EXPECT_TRUE(
+        terminal->waitForText("Error: Could not load data.txt: line 9: a second entry "
+                              "for Eve^[]0;pwned^G Evil (the first is at line 1)\n"));
     EXPECT_NE(terminal->title(), "pwned");
     EXPECT_EQ(terminal->title(), title);
 }
