@@ -54,7 +54,8 @@ std::string throughBuffer(const std::string& bytes, std::size_t size) {
 
 TEST(VisibleForm, ShowsControlsAndPassesEverythingElse) {
     for (const auto& c : kForms) {
-        EXPECT_EQ(throughBuffer(c.bytes, c.bytes.size() + 1), c.visible) << "bytes " << testing::PrintToString(c.bytes);
+        EXPECT_EQ(throughBuffer(c.bytes, c.bytes.size() + 1), c.visible)
+            << "bytes " << testing::PrintToString(c.bytes);
     }
 }
 
@@ -65,7 +66,6 @@ TEST(VisibleForm, TellsWhichTextHoldsControls) {
         EXPECT_EQ(hasControlCharacters(c.bytes), !plain) << testing::PrintToString(c.bytes);
     }
 }
-
 
 TEST(VisibleControlsBuf, GivesTheSameFormWhereverTheTextIsCut) {
     for (const auto& c : kForms) {
