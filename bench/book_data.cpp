@@ -7,8 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "records/AddressType.h"
-#include "records/DateType.h"
+#include "entries.h"
 
 using namespace addressbook;
 
@@ -176,27 +175,6 @@ const char* orderName(Order order) {
     return "?";
 }
 
-ExtPersonType Record::toEntry() const {
-    return ExtPersonType(first, last, AddressType(street, city, state, zip),
-                         DateType(month, day, year), phone, status);
-}
-
-void Record::appendRecordLines(std::string& out) const {
-    out.append(first).append(1, ' ').append(last).append(1, '\n');
-    appendNumber(out, static_cast<std::uint64_t>(month));
-    out.append(1, ' ');
-    appendNumber(out, static_cast<std::uint64_t>(day));
-    out.append(1, ' ');
-    appendNumber(out, static_cast<std::uint64_t>(year));
-    out.append(1, '\n');
-    out.append(street).append(1, '\n');
-    out.append(city).append(1, '\n');
-    out.append(state).append(1, '\n');
-    out.append(zip).append(1, '\n');
-    out.append(phone).append(1, '\n');
-    out.append(status).append(1, '\n');
-}
-
 BookGenerator::BookGenerator(std::size_t count, std::uint64_t seed)
     : count_(count), seed_(seed), suffixPairs_(1) {
     checkLists();
@@ -245,14 +223,14 @@ std::string BookGenerator::lastName(std::uint32_t index) const {
     return last;
 }
 
-Record BookGenerator::record(std::uint32_t index) const {
+fixtures::Entry BookGenerator::record(std::uint32_t index) const {
     const std::uint64_t point = keyPoint(index);
-    Record r;
+    fixtures::Entry r;
     names(point, r.first, r.last);
     Random random(mix(seed_ ^ mix(point)));
-    r.month = static_cast<std::int32_t>(1 + random.below(12));
-    r.day = static_cast<std::int32_t>(1 + random.below(28));
-    r.year = static_cast<std::int32_t>(1940 + random.below(66));
+    r.month = static_cast<int>(1 + random.below(12));
+    r.day = static_cast<int>(1 + random.below(28));
+    r.year = static_cast<int>(1940 + random.below(66));
     appendNumber(r.street, 1 + random.below(9999));
     r.street.append(1, ' ').append(random.pick(kStreetNames));
     r.street.append(1, ' ').append(random.pick(kStreetTypes));
@@ -324,7 +302,7 @@ std::string dataFile(std::size_t count, Order order, std::uint64_t seed) {
     std::string text;
     text.reserve(count * 96);
     for (const std::uint32_t index : generator.sequence(order)) {
-        generator.record(index).appendRecordLines(text);
+        fixtures::appendRecord(text, generator.record(index));
     }
     return text;
 }
@@ -334,7 +312,7 @@ std::vector<ExtPersonType> entries(std::size_t count, Order order, std::uint64_t
     std::vector<ExtPersonType> result;
     result.reserve(count);
     for (const std::uint32_t index : generator.sequence(order)) {
-        result.push_back(generator.record(index).toEntry());
+        result.push_back(fixtures::entryOf(generator.record(index)));
     }
     return result;
 }

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixtures.h"
 #include "records/ExtPersonType.h"
 
 using namespace addressbook;
@@ -35,25 +36,6 @@ enum class Order { Random, Sorted, Reverse };
 std::optional<Order> parseOrder(std::string_view name);
 const char* orderName(Order order);
 
-// The fields of one generated record, as they appear in the data file.
-struct Record {
-    std::string first;
-    std::string last;
-    std::int32_t month = 0;
-    std::int32_t day = 0;
-    std::int32_t year = 0;
-    std::string street;
-    std::string city;
-    std::string state;
-    std::string zip;
-    std::string phone;
-    std::string status;
-
-    ExtPersonType toEntry() const;
-    // The eight lines of the data file, each ended by "\n".
-    void appendRecordLines(std::string& out) const;
-};
-
 class BookGenerator {
 public:
     BookGenerator(std::size_t count, std::uint64_t seed);
@@ -63,8 +45,9 @@ public:
     // The record numbers 0..count-1 in the book's order.
     std::vector<std::uint32_t> sequence(Order order) const;
 
-    // Record number `index` (0 <= index < count).
-    Record record(std::uint32_t index) const;
+    // Record number `index` (0 <= index < count); fixtures::appendRecord()
+    // writes its lines of the data file.
+    fixtures::Entry record(std::uint32_t index) const;
 
     // The last name of record `index`, for the listings by last name.
     std::string lastName(std::uint32_t index) const;

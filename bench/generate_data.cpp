@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         constexpr std::size_t kChunk = 1 << 20;
         chunk.reserve(kChunk + 512);
         for (const std::uint32_t index : generator.sequence(*order)) {
-            generator.record(index).appendRecordLines(chunk);
+            fixtures::appendRecord(chunk, generator.record(index));
             if (chunk.size() >= kChunk) {
                 if (!writeAll(chunk)) {
                     std::perror("generate_data: write");

@@ -7,7 +7,6 @@
 // Listings and record writing go to a stream that discards what it gets.
 // Data files live in a temporary directory removed at exit.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +25,7 @@
 
 #include "book_data.h"
 #include "console/AddressBook.h"
+#include "fixtures.h"
 #include "storage/DataFileRecords.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeWalk.h"
@@ -44,52 +44,12 @@ std::size_t sizeOf(const benchmark::State& state) {
     return static_cast<std::size_t>(state.range(1));
 }
 
-// A stream buffer that throws away what it gets, through a put area as a
-// file buffer has one, and counts the bytes.
-class NullBuf : public std::streambuf {
-public:
-    NullBuf() { setp(space_, space_ + sizeof space_); }
-    std::uint64_t bytes() const { return drained_ + static_cast<std::uint64_t>(pptr() - pbase()); }
-
-protected:
-    int_type overflow(int_type c) override {
-        drained_ += static_cast<std::uint64_t>(pptr() - pbase());
-        setp(space_, space_ + sizeof space_);
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            ++drained_;
-        }
-        return traits_type::not_eof(c);
-    }
-
-private:
-    char space_[1 << 16];
-    std::uint64_t drained_ = 0;
-};
+using fixtures::NullBuf;
+using fixtures::TempDir;
 
 // The temporary directory, removed with everything in it at exit.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "addressbook-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 TempDir& tempDir() {
-    static TempDir dir;
+    static TempDir dir("addressbook-bench-");
     return dir;
 }
 

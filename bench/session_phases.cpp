@@ -14,12 +14,12 @@
 // the total, a separate timing of EntryTree::writeRecords over the book
 // into a discarding stream shows how much of the save is the walk and the
 // record formatting rather than the file, fsync and rename.
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "console/AddressBook.h"
+#include "fixtures.h"
 
 using namespace addressbook;
 
@@ -38,19 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class NullBuf : public std::streambuf {
-public:
-    NullBuf() { setp(space_, space_ + sizeof space_); }
-
-protected:
-    int_type overflow(int_type c) override {
-        setp(space_, space_ + sizeof space_);
-        return traits_type::not_eof(c);
-    }
-
-private:
-    char space_[1 << 16];
-};
+using fixtures::NullBuf;
 
 class Book : public AddressBook {
 public:
@@ -97,18 +86,18 @@ int main(int argc, char** argv) {
         std::fputs("usage: session_phases DATAFILE\n", stderr);
         return EXIT_FAILURE;
     }
-    std::string pattern = (fs::temp_directory_path() / "addressbook-phases-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("session_phases: mkdtemp");
+    std::unique_ptr<fixtures::TempDir> dir;
+    try {
+        dir = std::make_unique<fixtures::TempDir>("addressbook-phases-");
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "session_phases: %s\n", failure.what());
         return EXIT_FAILURE;
     }
-    const fs::path dir = pattern;
-    const fs::path data = dir / "data.txt";
+    const fs::path data = dir->path() / "data.txt";
     std::error_code error;
     fs::copy_file(argv[1], data, error);
     if (error) {
         std::fprintf(stderr, "session_phases: copy %s: %s\n", argv[1], error.message().c_str());
-        fs::remove_all(dir, error);
         return EXIT_FAILURE;
     }
 
@@ -145,7 +134,7 @@ int main(int argc, char** argv) {
         const Mark m6 = mark();
         phases.push_back(phase("freeing the book", m5, m6));
     }
-    fs::remove_all(dir, error);
+    dir.reset();
     if (!saved) {
         std::fputs("session_phases: the save failed\n", stderr);
         return EXIT_FAILURE;

@@ -1,6 +1,6 @@
-// Helpers shared by the fuzz targets: a scratch directory per process, whole
-// file reads and writes, access to the tree behind a book, and stream buffers
-// for feeding and collecting bytes.
+// Helpers shared by the fuzz targets: a scratch directory per process (the
+// tests' temporary directory), whole file reads and writes, access to the tree behind a book, and
+// stream buffers for feeding and collecting bytes.
 #ifndef ADDRESSBOOK_FUZZ_FUZZSUPPORT_H
 #define ADDRESSBOOK_FUZZ_FUZZSUPPORT_H
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/AddressBook.h"
+#include "fixtures.h"
 #include "tree/EntryTree.h"
 #include "tree/TreeNode.h"
 #include "tree/TreeWalk.h"
@@ -36,24 +37,11 @@ inline void check(bool holds, const char* what) {
 }
 
 // A directory of our own, made once per process under $TMPDIR (or /tmp) and
-// removed at exit. The path is never freed, so the exit hook can still use it.
+// removed at exit.
 inline const std::string& workDir() {
-    static const std::string* dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                              "/addressbook-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        const auto* made = new std::string(pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(workDir(), ignored);
-        });
-        return made;
-    }();
-    return *dir;
+    static const fixtures::TempDir dir("addressbook-fuzz-");
+    static const std::string path = dir.path().string();
+    return path;
 }
 
 inline void writeFile(const std::string& path, std::string_view bytes) {

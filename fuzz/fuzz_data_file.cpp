@@ -137,19 +137,7 @@ Expected expectedLoad(std::string_view bytes) {
     return {repeat, repeat.empty() ? records : 0};
 }
 
-// Standard error, caught while an object of this lives.
-class CaughtErrors {
-public:
-    CaughtErrors() : old_(std::cerr.rdbuf(caught_.rdbuf())) {}
-    ~CaughtErrors() { std::cerr.rdbuf(old_); }
-    CaughtErrors(const CaughtErrors&) = delete;
-    CaughtErrors& operator=(const CaughtErrors&) = delete;
-    std::string text() const { return caught_.str(); }
-
-private:
-    std::ostringstream caught_;
-    std::streambuf* old_;
-};
+using fixtures::CapturedErrors;
 
 // The records of `bytes` as the program's reader gives them, in file order.
 std::vector<ExtPersonType> readRecords(std::string_view bytes) {
@@ -191,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool loaded = false;
     std::string errors;
     {
-        const CaughtErrors caught;
+        const CapturedErrors caught;
         loaded = book.load();
         errors = caught.text();
     }

@@ -6,23 +6,33 @@
 #define ADDRESSBOOK_TESTS_BALANCED_BOOK_H
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fixtures.h"
+
 namespace testing_support {
 
-inline std::string recordOf(int index) {
+// Person number `index` of a generated book.
+inline fixtures::Entry numberedPerson(int index) {
     static const char* const kStatus[] = {"Friend", "Family", "Business"};
-    char text[256];
-    const int length =
-        std::snprintf(text, sizeof text,
-                      "F%06d L%06d\n%d %d %d\n%d Main Street\nCity%d\nST\n%05d\n555-%04d\n%s\n",
-                      index, index, index % 12 + 1, index % 28 + 1, 1940 + index % 60, index,
-                      index % 1000, index % 100000, index % 10000, kStatus[index % 3]);
-    return {text, static_cast<std::size_t>(length)};
+    const auto number = static_cast<std::uint64_t>(index);
+    fixtures::Entry e =
+        fixtures::person("F" + fixtures::padded(number, 6), "L" + fixtures::padded(number, 6),
+                         index % 12 + 1, kStatus[index % 3]);
+    e.street = std::to_string(index) + " Main Street";
+    e.city = "City" + std::to_string(index % 1000);
+    e.state = "ST";
+    e.zip = fixtures::padded(number % 100000, 5);
+    e.day = index % 28 + 1;
+    e.year = 1940 + index % 60;
+    e.phone = "555-" + fixtures::padded(number % 10000, 4);
+    return e;
 }
+
+inline std::string recordOf(int index) { return fixtures::record(numberedPerson(index)); }
 
 inline std::string balancedBook(int entries) {
     std::string book;

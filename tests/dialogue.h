@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fixtures.h"
+
 namespace dialogue {
 
 inline const std::string kLoaded = "Address book loaded.\n";
@@ -123,49 +125,22 @@ inline Conversation converse(const std::vector<Turn>& turns) {
     return conversation;
 }
 
-struct Entry {
-    std::string first;
-    std::string last;
-    std::string street;
-    std::string city;
-    std::string state;
-    std::string zip;
-    int month = 0;
-    int day = 0;
-    int year = 0;
-    std::string phone;
-    std::string status;
-};
-
-// An entry whose every field tells which person it belongs to, so that a
-// field taken from the wrong entry shows.
-inline Entry person(const std::string& first, const std::string& last, int month = 1,
-                    const std::string& status = "friend") {
-    return Entry{
-        first, last, "1 " + first + " Road", last + "ville", "ST-" + last, "Z" + first, month,
-        2,     1990, "555-" + first,         status};
-}
-
-// The data-file record: eight lines.
-inline std::string record(const Entry& e) {
-    return e.first + " " + e.last + "\n" + std::to_string(e.month) + " " + std::to_string(e.day) +
-           " " + std::to_string(e.year) + "\n" + e.street + "\n" + e.city + "\n" + e.state + "\n" +
-           e.zip + "\n" + e.phone + "\n" + e.status + "\n";
-}
+// The entries and their data-file records are the fixtures' own.
+using fixtures::Entry;
+using fixtures::kAnn;
+using fixtures::kAnnBornInJuly;
+using fixtures::kAnnOfTheReadme;
+using fixtures::kBob;
+using fixtures::kCarl;
+using fixtures::person;
+using fixtures::record;
+using fixtures::records;
 
 // The listing block: five lines and an empty one.
 inline std::string block(const Entry& e) {
     return e.last + ", " + e.first + "\n" + e.phone + ", " + e.status + "\n" + e.street + "\n" +
            e.city + ", " + e.state + ", " + e.zip + "\n" + std::to_string(e.month) + "/" +
            std::to_string(e.day) + "/" + std::to_string(e.year) + "\n\n";
-}
-
-inline std::string records(const std::vector<Entry>& entries) {
-    std::string text;
-    for (const Entry& e : entries) {
-        text += record(e);
-    }
-    return text;
 }
 
 inline std::string blocks(const std::vector<Entry>& entries) {
@@ -176,10 +151,29 @@ inline std::string blocks(const std::vector<Entry>& entries) {
     return text;
 }
 
-// The eleven answers option 6 wants for `e`, without the option itself.
+// The eleven answers option 6 wants for `e`, in the order it asks.
+inline std::vector<std::string> answerList(const Entry& e) {
+    return {e.first,
+            e.last,
+            e.street,
+            e.city,
+            e.state,
+            e.zip,
+            std::to_string(e.month),
+            std::to_string(e.day),
+            std::to_string(e.year),
+            e.phone,
+            e.status};
+}
+
+// The eleven answers option 6 wants for `e`, as typed, without the option
+// itself.
 inline std::string answers(const Entry& e) {
-    return lines({e.first, e.last, e.street, e.city, e.state, e.zip, std::to_string(e.month),
-                  std::to_string(e.day), std::to_string(e.year), e.phone, e.status});
+    std::string text;
+    for (const std::string& answer : answerList(e)) {
+        text.append(answer).append("\n");
+    }
+    return text;
 }
 
 // Choosing option 6 and answering every question for `e`.

@@ -1,7 +1,7 @@
 // Small helpers shared by the unit tests: entries made from a name, listings
-// taken apart, stream buffers that record or count what passes through
-// them, standard error caught, and a fresh temporary directory. The tree's own helpers are in
-// tree/tree_support.h.
+// taken apart, and stream buffers that record or count what passes through
+// them. The temporary directory and standard error caught are fixtures.h's,
+// the tree's own helpers are in tree/tree_support.h.
 #ifndef ADDRESSBOOK_TESTS_TEST_SUPPORT_H
 #define ADDRESSBOOK_TESTS_TEST_SUPPORT_H
 
@@ -21,22 +21,36 @@
 #include <string>
 #include <vector>
 
-#include "records/AddressType.h"
-#include "records/DateType.h"
+#include "entries.h"
+#include "fixtures.h"
 #include "records/ExtPersonType.h"
 
 using namespace addressbook;
 
 namespace testing_support {
 
+using fixtures::CapturedErrors;
+using fixtures::TempDir;
+
 // An entry whose other fields are derived from its name, so that a block
 // printed with the wrong entry's fields shows up in a text comparison.
-inline ExtPersonType makeEntry(const std::string& last, const std::string& first = "x") {
+inline fixtures::Entry tagged(const std::string& last, const std::string& first = "x") {
     const std::string tag = last + "/" + first;
-    return ExtPersonType(first, last, AddressType("street " + tag, "city " + tag, "st", "0" + tag),
-                         DateType(static_cast<std::int32_t>(last.size()),
-                                  static_cast<std::int32_t>(first.size()), 1900),
-                         "phone " + tag, "status " + tag);
+    fixtures::Entry e = fixtures::person(first, last);
+    e.street = "street " + tag;
+    e.city = "city " + tag;
+    e.state = "st";
+    e.zip = "0" + tag;
+    e.month = static_cast<int>(last.size());
+    e.day = static_cast<int>(first.size());
+    e.year = 1900;
+    e.phone = "phone " + tag;
+    e.status = "status " + tag;
+    return e;
+}
+
+inline ExtPersonType makeEntry(const std::string& last, const std::string& first = "x") {
+    return fixtures::entryOf(tagged(last, first));
 }
 
 // The entry block a listing prints for `entry`.
@@ -181,63 +195,6 @@ private:
     std::uint64_t lineFeeds_ = 0;
     std::string head_;
     std::string ring_;
-};
-
-// Captures standard error for as long as it lives.
-class CapturedErrors {
-public:
-    CapturedErrors() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(saved_); }
-    CapturedErrors(const CapturedErrors&) = delete;
-    CapturedErrors& operator=(const CapturedErrors&) = delete;
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* saved_;
-};
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the test ends.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        const auto base = std::filesystem::temp_directory_path();
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const auto candidate = base / ("addressbook-unit-" + std::to_string(random()));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) {
-                path_ = candidate;
-            }
-        }
-        if (path_.empty()) {
-            ADD_FAILURE() << "could not create a temporary directory";
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-    // The names of everything in the directory, sorted.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& item : std::filesystem::directory_iterator(path_)) {
-            found.push_back(item.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    std::filesystem::path path_;
 };
 
 inline void writeFile(const std::string& path, const std::string& content) {

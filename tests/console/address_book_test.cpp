@@ -13,6 +13,7 @@
 
 #include "console/AddressBook.h"
 #include "dialogue.h"
+#include "fixtures.h"
 #include "line_ends.h"
 #include "test_support.h"
 #include "tree/TreeNode.h"
@@ -32,12 +33,11 @@ using dialogue::kLoaded;
 using dialogue::kSaved;
 // The menu with its prompt, as each pass of the menu loop prints it.
 const std::string kMenu = dialogue::menu();
-const std::string kAnn = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
-const std::string kAnnAnswers =
-    "Ann\nLee\nElm Road\nOakdale\nCA\n987\n7\n4\n1990\n555-0101\nfriend\n";
+const std::string kAnn = fixtures::record(fixtures::kAnnOfTheReadme);
+const std::string kAnnAnswers = dialogue::answers(fixtures::kAnnOfTheReadme);
 
 std::string record(const std::string& first, const std::string& last) {
-    return first + " " + last + "\n1 2 2000\nstreet\ncity\nst\nzip\nphone\nstatus\n";
+    return fixtures::record(fixtures::plainPerson(first, last));
 }
 
 // The console streams of a TestBook, built before the book that uses them.

@@ -15,8 +15,8 @@
 #include "console/ConsoleInput.h"
 #include "console/LineSource.h"
 #include "dialogue.h"
-#include "records/AddressType.h"
-#include "records/DateType.h"
+#include "entries.h"
+#include "fixtures.h"
 #include "records/ExtPersonType.h"
 
 using namespace addressbook;
@@ -33,9 +33,8 @@ const std::string& kNotOneWord = dialogue::kOneWord;
 // The eleven prompts of a new entry, in the order they are asked.
 const std::vector<std::string>& kEntryPrompts = dialogue::kAddPromptList;
 
-const std::vector<std::string> kAnnAnswers = {"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
-                                              "7",   "4",   "1990",     "555-0101", "friend"};
-const std::string kAnnRecord = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
+const std::vector<std::string> kAnnAnswers = dialogue::answerList(fixtures::kAnnOfTheReadme);
+const std::string kAnnRecord = fixtures::record(fixtures::kAnnOfTheReadme);
 
 // A console over a fixed input text.
 struct Console {
@@ -242,8 +241,14 @@ TEST(ConsoleMenu, ARefusedOptionRepeatsOnlyThePrompt) {
 
 TEST(ConsoleEntry, AsksElevenQuestionsInOrderAndOverwritesEveryField) {
     Console console(lines(kAnnAnswers, kAnnAnswers.size()));
-    ExtPersonType entry("Old", "Name", AddressType("a", "b", "c", "d"), DateType(1, 2, 3), "p",
-                        "s");
+    fixtures::Entry old = fixtures::person("Old", "Name", 1, "s");
+    old.street = "a";
+    old.city = "b";
+    old.state = "c";
+    old.zip = "d";
+    old.year = 3;
+    old.phone = "p";
+    ExtPersonType entry = fixtures::entryOf(old);
     console.input.readEntry(entry);
     EXPECT_EQ(console.out.str(), prompts(kEntryPrompts.size()));
     EXPECT_EQ(recordOf(entry), kAnnRecord);

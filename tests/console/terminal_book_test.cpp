@@ -15,6 +15,7 @@
 #include "console/AddressBook.h"
 #include "console/LineSource.h"
 #include "dialogue.h"
+#include "fixtures.h"
 #include "line_ends.h"
 #include "platform/Signals.h"
 #include "test_support.h"
@@ -31,8 +32,7 @@ using Names = std::vector<std::string>;
 
 std::string record(const std::string& first, const std::string& last, const std::string& status,
                    const std::string& city = "city", const std::string& state = "st") {
-    return first + " " + last + "\n1 2 2000\nstreet\n" + city + "\n" + state + "\nzip\nphone\n" +
-           status + "\n";
+    return fixtures::record(fixtures::plainPerson(first, last, status, city, state));
 }
 
 // The answer that stands for Ctrl-C: the question is interrupted.
@@ -155,8 +155,11 @@ TEST(AddressBookAtATerminal, OnlyASecondCtrlCInARowAtTheOptionPromptEndsTheSessi
     using dialogue::kMenu;
     const std::string ann = record("Ann", "Lee", "friend");
     const std::string bob = record("Bob", "Moe", "family");
-    const std::vector<std::string> addBob = {"6",   "Bob", "Moe", "street", "city",  "st",
-                                             "zip", "1",   "2",   "2000",   "phone", "family"};
+    std::vector<std::string> addBob = {"6"};
+    for (const std::string& answer :
+         dialogue::answerList(fixtures::plainPerson("Bob", "Moe", "family"))) {
+        addBob.push_back(answer);
+    }
     struct Case {
         const char* name;
         std::vector<std::string> then;  // after Bob is added

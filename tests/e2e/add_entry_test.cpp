@@ -13,14 +13,11 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
-                 7,     4,     1990,       "555-0101", "friend"};
-
 TEST(AddEntry, AsksElevenQuestionsInOrderAndStoresEveryAnswer) {
-    const RunResult run = runOnce(std::nullopt, add(kAnn) + lines({"1", "2", "8"}));
+    const RunResult run = runOnce(std::nullopt, add(kAnnOfTheReadme) + lines({"1", "2", "8"}));
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out,
-              session(menu() + kAddPrompts + menu() + block(kAnn) + menu() + block(kAnn) + menu()));
+    EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu() + block(kAnnOfTheReadme) + menu() +
+                               block(kAnnOfTheReadme) + menu()));
     EXPECT_EQ(run.data, "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n");
 }
 
@@ -46,7 +43,7 @@ TEST(AddEntry, AnErrorAsksOnlyThatQuestionAgainAndKeepsTheEarlierAnswers) {
         {kEnterValue + "Enter status: ", "friend"},
         {menu(), "1"},
     });
-    Entry expected = kAnn;
+    Entry expected = kAnnOfTheReadme;
     expected.street = "  ";
 
     const RunResult run = runOnce(std::nullopt, talk.typed + "8\n");
@@ -56,7 +53,7 @@ TEST(AddEntry, AnErrorAsksOnlyThatQuestionAgainAndKeepsTheEarlierAnswers) {
 }
 
 TEST(AddEntry, BirthDatePartsTakeAnySigned32BitNumberUnchecked) {
-    Entry odd = kAnn;
+    Entry odd = kAnnOfTheReadme;
     odd.month = 13;
     odd.day = 0;
     odd.year = std::numeric_limits<int>::min();
@@ -98,13 +95,13 @@ TEST(AddEntry, NamesMustBeOneWord) {
         typed += name.typed + "\n";
         dialogue += name.error + kLastNamePrompt;
     }
-    typed += "Lee\n" + answers(kAnn).substr(std::string("Ann\nLee\n").size()) + "1\n8\n";
+    typed += "Lee\n" + answers(kAnnOfTheReadme).substr(std::string("Ann\nLee\n").size()) + "1\n8\n";
     dialogue += addPrompts().substr(kFirstNamePrompt.size() + kLastNamePrompt.size());
 
     const RunResult run = runOnce(std::nullopt, typed);
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.out, session(dialogue + menu() + block(kAnn) + menu()));
-    EXPECT_EQ(run.data, record(kAnn));
+    EXPECT_EQ(run.out, session(dialogue + menu() + block(kAnnOfTheReadme) + menu()));
+    EXPECT_EQ(run.data, record(kAnnOfTheReadme));
 }
 
 TEST(AddEntry, NamesLoseTheWhiteSpaceAroundThemAndTheByteOrderMarksInFront) {
@@ -163,7 +160,7 @@ TEST(AddEntry, OnlyTheNamesMustBeOneWord) {
 }
 
 TEST(AddEntry, ANameAlreadyStoredIsRefusedAndTheStoredEntryKept) {
-    const std::string data = record(kAnn);
+    const std::string data = record(kAnnOfTheReadme);
     Entry again = person("Ann", "Lee", 3, "rival");  // same names, every other field new
     Entry otherCase = person("Ann", "lee");          // names compare exactly
     const Entry bob = person("Bob", "Moe");
@@ -178,16 +175,17 @@ TEST(AddEntry, ANameAlreadyStoredIsRefusedAndTheStoredEntryKept) {
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
     EXPECT_EQ(run.out,
               session(menu() + kAddPrompts + menu() + kAddPrompts + menu() + kAddPrompts + menu() +
-                      kAddPrompts + menu() + blocks({kAnn, bob, otherCase}) + menu()));
+                      kAddPrompts + menu() + blocks({kAnnOfTheReadme, bob, otherCase}) + menu()));
     // "Lee Ann" is the root; "lee Ann" (lower case sorts after) is its right
     // child and "Moe Bob" that one's left child.
-    EXPECT_EQ(run.data, records({kAnn, otherCase, bob}));
+    EXPECT_EQ(run.data, records({kAnnOfTheReadme, otherCase, bob}));
 
     // A refused add changes nothing: alone, it leaves data.txt as it was.
     const RunResult refused = runOnce(data, add(again) + lines({"1", "8"}));
     EXPECT_EQ(refused.exitCode(), 0) << refused.howItEnded();
     EXPECT_EQ(refused.err, alreadyInTheBook(again));
-    EXPECT_EQ(refused.out, session(menu() + kAddPrompts + menu() + block(kAnn) + menu()));
+    EXPECT_EQ(refused.out,
+              session(menu() + kAddPrompts + menu() + block(kAnnOfTheReadme) + menu()));
     EXPECT_TRUE(refused.dataLeftAlone);
     EXPECT_EQ(refused.data, data);
     EXPECT_EQ(refused.files, std::vector<std::string>{"data.txt"});
@@ -198,7 +196,7 @@ TEST(AddEntry, AnAnswersFileWithCrLfLineEndsAddsItsPeople) {
     // the line end's, in the names and in every other answer.
     const Entry bob = person("Bob", "Moe", 3, "pal");
     const Entry cy = person("Cy", "Abe", 12, "work");
-    const std::string typed = add(kAnn) + add(bob) + add(cy) + lines({"1", "8"});
+    const std::string typed = add(kAnnOfTheReadme) + add(bob) + add(cy) + lines({"1", "8"});
     const struct {
         const char* what;
         std::string input;
@@ -210,9 +208,10 @@ TEST(AddEntry, AnAnswersFileWithCrLfLineEndsAddsItsPeople) {
         SCOPED_TRACE(c.what);
         const RunResult run = runOnce(std::nullopt, c.input);
         EXPECT_TRUE(cleanRun(run));
-        EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu() + kAddPrompts + menu() +
-                                   kAddPrompts + menu() + blocks({cy, kAnn, bob}) + menu()));
-        EXPECT_EQ(run.data, records({kAnn, cy, bob}));
+        EXPECT_EQ(run.out,
+                  session(menu() + kAddPrompts + menu() + kAddPrompts + menu() + kAddPrompts +
+                          menu() + blocks({cy, kAnnOfTheReadme, bob}) + menu()));
+        EXPECT_EQ(run.data, records({kAnnOfTheReadme, cy, bob}));
     }
 }
 

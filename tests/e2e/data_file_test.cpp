@@ -29,34 +29,29 @@ struct Load {
 // Shown by name in test listings and failure messages.
 void PrintTo(const Load& value, std::ostream* out) { *out << value.name; }
 
-const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
-                 7,     4,     1990,       "555-0101", "friend"};
-const Entry kBob = person("Bob", "Moe");
-const Entry kCarl = person("Carl", "Abe");
-
-// kAnn's record with its second line replaced by `dateLine`.
+// kAnnOfTheReadme's record with its second line replaced by `dateLine`.
 std::string annWithDateLine(const std::string& dateLine) {
     return "Ann Lee\n" + dateLine + "\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
 }
 
 Entry annBorn(int month, int day, int year) {
-    Entry entry = kAnn;
+    Entry entry = kAnnOfTheReadme;
     entry.month = month;
     entry.day = day;
     entry.year = year;
     return entry;
 }
 
-// kAnn with other names, as the name line gives them.
+// kAnnOfTheReadme with other names, as the name line gives them.
 Entry annNamed(const std::string& first, const std::string& last) {
-    Entry entry = kAnn;
+    Entry entry = kAnnOfTheReadme;
     entry.first = first;
     entry.last = last;
     return entry;
 }
 
 std::vector<Load> loadCases() {
-    const std::string ann = record(kAnn);
+    const std::string ann = record(kAnnOfTheReadme);
     const std::string bob = record(kBob);
     Entry blanks{"Ann", "Lee", "  Elm Road  ", " Oakdale",   "CA ",     " ",
                  7,     4,     1990,           "\t555-0101", " friend "};
@@ -70,12 +65,15 @@ std::vector<Load> loadCases() {
         {"missing_file", std::nullopt, {}, ""},
         {"empty_file", "", {}, ""},
         {"only_a_line_end", "\n", {}, ""},
-        {"one_record", ann, {kAnn}, ann},
-        {"no_final_line_end", ann.substr(0, ann.size() - 1), {kAnn}, ann},
+        {"one_record", ann, {kAnnOfTheReadme}, ann},
+        {"no_final_line_end", ann.substr(0, ann.size() - 1), {kAnnOfTheReadme}, ann},
         // An empty line ends the book only where nothing but empty lines
         // follows it; the other case is a load error (safety_test.cpp).
-        {"blank_line_after_the_last_record", ann + "\n", {kAnn}, ann},
-        {"blank_lines_after_the_last_record", ann + bob + "\n\n\n", {kAnn, kBob}, ann + bob},
+        {"blank_line_after_the_last_record", ann + "\n", {kAnnOfTheReadme}, ann},
+        {"blank_lines_after_the_last_record",
+         ann + bob + "\n\n\n",
+         {kAnnOfTheReadme, kBob},
+         ann + bob},
         {"only_blank_lines", "\n\n", {}, ""},
         {"empty_text_lines_inside_a_record",
          "Ann Lee\n1 2 3\n\n\n\n\n\n\n" + bob,
@@ -88,7 +86,7 @@ std::vector<Load> loadCases() {
         {"ends_inside_the_name_line", "Ann Lee", {nameOnly}, record(nameOnly)},
         {"ends_inside_the_second_date_line",
          ann + "Bob Moe\n1 2",
-         {kAnn, bobCut},
+         {kAnnOfTheReadme, bobCut},
          ann + record(bobCut)},
         {"one_word_name_line",
          "Ann\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n",
@@ -96,10 +94,13 @@ std::vector<Load> loadCases() {
          record(annNamed("Ann", ""))},
         {"runs_of_white_space_on_the_name_line",
          " \t Ann \v\f Lee \t\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n",
-         {kAnn},
+         {kAnnOfTheReadme},
          ann},
-        {"date_with_leading_zeros_and_blanks", annWithDateLine("07  04 1990"), {kAnn}, ann},
-        {"date_with_blanks_around", annWithDateLine(" \t7 4 1990 "), {kAnn}, ann},
+        {"date_with_leading_zeros_and_blanks",
+         annWithDateLine("07  04 1990"),
+         {kAnnOfTheReadme},
+         ann},
+        {"date_with_blanks_around", annWithDateLine(" \t7 4 1990 "), {kAnnOfTheReadme}, ann},
         {"date_with_signs",
          annWithDateLine("-7 +4 +1990"),
          {annBorn(-7, 4, 1990)},
@@ -164,7 +165,7 @@ const std::string kNameFault = "a name must be one or two words";
 const std::string kDateFault = "a date must be three numbers";
 const std::string kRangeFault = "a date number must be between -2147483648 and 2147483647";
 
-// kAnn's record with its first line replaced by `nameLine`.
+// kAnnOfTheReadme's record with its first line replaced by `nameLine`.
 std::string annWithNameLine(const std::string& nameLine) {
     return nameLine + "\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
 }
@@ -190,7 +191,7 @@ std::string aPicture() {
 }
 
 std::vector<Refused> refusedCases() {
-    const std::string ann = record(kAnn);
+    const std::string ann = record(kAnnOfTheReadme);
     const std::string bob = record(kBob);
     return {
         {"three_words_on_the_name_line", annWithNameLine("Mary Ann Lee"), "line 1: " + kNameFault},
@@ -212,13 +213,14 @@ std::vector<Refused> refusedCases() {
         {"a_record_missing_its_status", withoutLine(ann, 8) + bob + record(kCarl),
          "line 9: " + kNameFault},
         {"a_record_missing_its_date", withoutLine(ann, 2) + bob, "line 2: " + kDateFault},
-        {"a_fault_after_many_records", records({kBob, kCarl, kAnn, kBob}) + "Ann Lee\n1 2 3 4\n",
+        {"a_fault_after_many_records",
+         records({kBob, kCarl, kAnnOfTheReadme, kBob}) + "Ann Lee\n1 2 3 4\n",
          "line 34: " + kDateFault},
         // The save could keep only one of them. Of several, the one named
         // is the one whose second record comes first in the file.
         {"a_repeated_name", ann + record(annBorn(1, 1, 2000)) + bob,
          "line 9: a second entry for Ann Lee (the first is at line 1)"},
-        {"the_repeat_seen_first", records({kBob, kAnn, kCarl, kAnn, kBob}),
+        {"the_repeat_seen_first", records({kBob, kAnnOfTheReadme, kCarl, kAnnOfTheReadme, kBob}),
          "line 25: a second entry for Ann Lee (the first is at line 9)"},
         {"a_repeated_name_with_other_blanks", bob + ann + annWithNameLine(" Ann\t\tLee"),
          "line 17: a second entry for Ann Lee (the first is at line 9)"},

@@ -14,10 +14,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn = person("Ann", "Lee");
-const Entry kBob = person("Bob", "Moe");
-const Entry kCarl = person("Carl", "Abe");
-
 // Input that stops at some question, and what the program prints from
 // the menu that asks for it up to the question left open.
 struct Ending {

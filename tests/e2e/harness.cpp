@@ -42,30 +42,11 @@ namespace {
 
 }  // namespace
 
-Sandbox::Sandbox() {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    const fs::path base = fs::temp_directory_path();
-    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
-        const fs::path candidate = base / ("addressbook-e2e-" + std::to_string(random()));
-        std::error_code error;
-        if (fs::create_directory(candidate, error)) {
-            root_ = candidate.string();
-        }
-    }
-    if (root_.empty()) {
-        fail("create a temporary directory under " + base.string());
-    }
-    work_ = (fs::path(root_) / "work").string();
+Sandbox::Sandbox() : root_(dir_.path().string()), work_((dir_.path() / "work").string()) {
     std::error_code error;
     if (!fs::create_directory(work_, error)) {
         fail("mkdir " + work_);
     }
-}
-
-Sandbox::~Sandbox() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 std::string Sandbox::dataPath() const { return (fs::path(work_) / "data.txt").string(); }

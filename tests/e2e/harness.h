@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixtures.h"
 #include "line_ends.h"
 #include "process_windows.h"
 
@@ -131,7 +132,6 @@ class Running;
 class Sandbox {
 public:
     Sandbox();
-    ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
@@ -166,6 +166,7 @@ private:
     void collect(const std::string& out, const std::string& err,
                  const std::optional<FileMark>& dataBefore, RunResult& result) const;
 
+    fixtures::TempDir dir_{"addressbook-e2e-"};
     std::string root_;
     std::string work_;
     int started_ = 0;

@@ -38,8 +38,6 @@ void expectModestMemory(const RunResult& run, std::size_t inputBytes, std::size_
 // may take over five times its file.
 constexpr std::size_t kBookFactor = 6;
 
-const Entry kAnn = person("Ann", "Lee", 7, "friend");
-
 // One long answer: what follows the loaded book's first menu, what the
 // program prints for it up to the final save, and the book saved. Built
 // only when its test runs, so that listing the tests stays cheap.
@@ -69,17 +67,19 @@ Entry withLongStatus() {
 const std::vector<LongAnswerCase> kLongAnswers = {
     {"status_listing",
      [] {
-         return LongAnswer{"5\n" + letters() + "\n8\n", menu() + kStatusPrompt + menu(), {kAnn}};
+         return LongAnswer{
+             "5\n" + letters() + "\n8\n", menu() + kStatusPrompt + menu(), {kAnnBornInJuly}};
      }},
     {"lastname_listing",
      [] {
-         return LongAnswer{"3\n" + letters() + "\n8\n", menu() + kLastnamePrompt + menu(), {kAnn}};
+         return LongAnswer{
+             "3\n" + letters() + "\n8\n", menu() + kLastnamePrompt + menu(), {kAnnBornInJuly}};
      }},
     {"delete_last_name",
      [] {
          return LongAnswer{"7\n" + letters() + "\nAnn\n8\n",
                            menu() + kLastNamePrompt + kFirstNamePrompt + menu(),
-                           {kAnn},
+                           {kAnnBornInJuly},
                            noEntryFor("Ann", letters())};
      }},
     {"status_added_then_listed",
@@ -87,50 +87,55 @@ const std::vector<LongAnswerCase> kLongAnswers = {
          const Entry bob = withLongStatus();
          return LongAnswer{add(bob) + "5\n" + bob.status + "\n8\n",
                            menu() + kAddPrompts + menu() + kStatusPrompt + block(bob) + menu(),
-                           {kAnn, bob}};
+                           {kAnnBornInJuly, bob}};
      }},
     {"first_name_refused_as_two_words",
      [] {
          return LongAnswer{"6\n" + letters() + " " + letters() + "\n",
                            menu() + kFirstNamePrompt + kOneWord + kFirstNamePrompt,
-                           {kAnn}};
+                           {kAnnBornInJuly}};
      }},
     {"option_of_digits_out_of_range",
      [] {
-         return LongAnswer{
-             std::string(kLongLine, '7') + "\n8\n", menu() + kNotNumber + kOption, {kAnn}};
+         return LongAnswer{std::string(kLongLine, '7') + "\n8\n",
+                           menu() + kNotNumber + kOption,
+                           {kAnnBornInJuly}};
      }},
     {"option_of_letters",
      [] {
-         return LongAnswer{letters() + "\n8\n", menu() + kNotNumber + kOption, {kAnn}};
+         return LongAnswer{letters() + "\n8\n", menu() + kNotNumber + kOption, {kAnnBornInJuly}};
      }},
     // Leading zeros and blanks do not count towards the range.
     {"option_of_zeros_then_1",
      [] {
-         return LongAnswer{
-             std::string(kLongLine, '0') + "1\n8\n", menu() + block(kAnn) + menu(), {kAnn}};
+         return LongAnswer{std::string(kLongLine, '0') + "1\n8\n",
+                           menu() + block(kAnnBornInJuly) + menu(),
+                           {kAnnBornInJuly}};
      }},
     {"option_after_blanks",
      [] {
-         return LongAnswer{
-             std::string(kLongLine, ' ') + "1\n8\n", menu() + block(kAnn) + menu(), {kAnn}};
+         return LongAnswer{std::string(kLongLine, ' ') + "1\n8\n",
+                           menu() + block(kAnnBornInJuly) + menu(),
+                           {kAnnBornInJuly}};
      }},
     {"option_1_then_letters",
      [] {
-         return LongAnswer{
-             std::string("1").append(letters()) + "\n8\n", menu() + block(kAnn) + menu(), {kAnn}};
+         return LongAnswer{std::string("1").append(letters()) + "\n8\n",
+                           menu() + block(kAnnBornInJuly) + menu(),
+                           {kAnnBornInJuly}};
      }},
     {"month_listing_digits",
      [] {
-         return LongAnswer{"4\n" + std::string(kLongLine, '7') + "\n7\n8\n",
-                           menu() + kMonthPrompt + kNotNumber + kMonthPrompt + block(kAnn) + menu(),
-                           {kAnn}};
+         return LongAnswer{
+             "4\n" + std::string(kLongLine, '7') + "\n7\n8\n",
+             menu() + kMonthPrompt + kNotNumber + kMonthPrompt + block(kAnnBornInJuly) + menu(),
+             {kAnnBornInJuly}};
      }},
     {"month_listing_zeros_then_7",
      [] {
          return LongAnswer{"4\n" + std::string(kLongLine, '0') + "7\n8\n",
-                           menu() + kMonthPrompt + block(kAnn) + menu(),
-                           {kAnn}};
+                           menu() + kMonthPrompt + block(kAnnBornInJuly) + menu(),
+                           {kAnnBornInJuly}};
      }},
 };
 
@@ -138,7 +143,7 @@ class HeavyLongLine : public testing::TestWithParam<LongAnswerCase> {};
 
 TEST_P(HeavyLongLine, IsReadWholeAndAnsweredAsAnyOtherLine) {
     const LongAnswer answer = GetParam().build();
-    const std::string data = record(kAnn);
+    const std::string data = record(kAnnBornInJuly);
     const RunResult run = runOnce(data, answer.typed);
     EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
     EXPECT_TRUE(sameBytes(run.err, answer.said));
@@ -173,7 +178,7 @@ TEST(HeavyMenu, AHundredThousandAnswersInOnePipedInput) {
         typed += answer + "\n";
         dialogue += reply;
     }
-    const std::string data = record(kAnn);
+    const std::string data = record(kAnnBornInJuly);
     const RunResult run = runOnce(data, typed);
     EXPECT_TRUE(untouchedRun(run));
     EXPECT_TRUE(sameBytes(run.out, session(dialogue)));
@@ -181,25 +186,20 @@ TEST(HeavyMenu, AHundredThousandAnswersInOnePipedInput) {
     expectModestMemory(run, typed.size() + data.size());
 }
 
-// A number zero-padded to seven digits, so that names sort as numbers do.
-std::string padded(std::size_t number) {
-    std::string digits = std::to_string(number);
-    return std::string(7 - digits.size(), '0') + digits;
-}
-
+// Person `number` of a large book, its names zero-padded to seven digits,
+// so that names sort as numbers do.
 Entry numbered(std::size_t number) {
-    const std::string n = padded(number);
-    return Entry{"F" + n,
-                 "L" + n,
-                 std::to_string(number % 9973) + " Main Street",
-                 "City" + std::to_string(number % 101),
-                 "ST",
-                 std::to_string(10000 + number % 90000),
-                 static_cast<int>(number % 12) + 1,
-                 static_cast<int>(number % 28) + 1,
-                 1900 + static_cast<int>(number % 120),
-                 "555-" + n,
-                 number % 3 == 0 ? "friend" : "work"};
+    const std::string n = fixtures::padded(number, 7);
+    Entry e = person("F" + n, "L" + n, static_cast<int>(number % 12) + 1,
+                     number % 3 == 0 ? "friend" : "work");
+    e.street = std::to_string(number % 9973) + " Main Street";
+    e.city = "City" + std::to_string(number % 101);
+    e.state = "ST";
+    e.zip = std::to_string(10000 + number % 90000);
+    e.day = static_cast<int>(number % 28) + 1;
+    e.year = 1900 + static_cast<int>(number % 120);
+    e.phone = "555-" + n;
+    return e;
 }
 
 constexpr std::size_t kRecords = 1000000;

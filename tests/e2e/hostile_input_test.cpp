@@ -108,7 +108,13 @@ TEST(HostileBytes, CarriageReturnsTypedAtTheConsole) {
     // option 3 finds, and a line of CRs an empty answer. A CR inside an
     // answer is kept.
     const Entry ann = person("Ann", "Lee");
-    const Entry bob{"Bob", "Moe", "\rElm", "C\rD", "S", "Z", 7, 4, 1990, "555", "pal"};
+    Entry bob = person("Bob", "Moe", 7, "pal");
+    bob.street = "\rElm";
+    bob.city = "C\rD";
+    bob.state = "S";
+    bob.zip = "Z";
+    bob.day = 4;
+    bob.phone = "555";
     const Conversation talk = converse({
         {menu(), "1\r"},
         {block(ann) + menu(), "\r"},

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "balanced_book.h"
 #include "dialogue.h"
@@ -25,14 +26,13 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn = person("Ann", "Lee", 7, "friend");
 const Entry kBob = person("Bob", "Moe", 1, "family");
 
 class PersonAtATerminal : public testing::Test {
 protected:
     // Starts the program on `book`, or with `interactive` a shell to start
     // it from; the caller returns at once if this skipped.
-    void start(bool interactive = false, const std::string& book = record(kAnn)) {
+    void start(bool interactive = false, const std::string& book = record(kAnnBornInJuly)) {
         sandbox.writeData(book);
         terminal.emplace(sandbox,
                          TerminalCommand{.before = "", .after = "", .interactive = interactive});
@@ -58,17 +58,7 @@ protected:
 
     // Answers every question of option 6 after the first `skip`, with `e`.
     testing::AssertionResult answerAll(const Entry& e, std::size_t skip = 0) {
-        const std::string values[] = {e.first,
-                                      e.last,
-                                      e.street,
-                                      e.city,
-                                      e.state,
-                                      e.zip,
-                                      std::to_string(e.month),
-                                      std::to_string(e.day),
-                                      std::to_string(e.year),
-                                      e.phone,
-                                      e.status};
+        const std::vector<std::string> values = answerList(e);
         for (std::size_t i = skip; i < std::size(values); ++i) {
             const std::string next =
                 i + 1 < std::size(values) ? kAddPromptList[i + 1] : std::string("Option: ");
@@ -111,7 +101,8 @@ TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndTwiceAtTheOptionPromptEndsUnsa
     terminal->press({"C-c"});
     ASSERT_TRUE(terminal->waitForLastLine("Option:"));
     ASSERT_TRUE(answer("1", "Option:"));
-    EXPECT_TRUE(screenHas("Option: 1\n" + block(kAnn) + kMenu)) << shown(terminal->screen());
+    EXPECT_TRUE(screenHas("Option: 1\n" + block(kAnnBornInJuly) + kMenu))
+        << shown(terminal->screen());
     // At "Option: " the first only warns; at the second what was typed since
     // the load is lost, and the line says so.
     ASSERT_TRUE(answer("6", "Enter first name:"));
@@ -123,7 +114,7 @@ TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndTwiceAtTheOptionPromptEndsUnsa
     EXPECT_TRUE(terminal->waitForText("Enter status: family\n" + kMenu + "Option: ^C\n" +
                                       kCtrlCAgain + "Option: ^C\n" + kNotSaved));
     EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
-    EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+    EXPECT_TRUE(sameBytes(data(), record(kAnnBornInJuly)));
 }
 
 // A Ctrl-C that drops a question, and then one at "Option: " by a slip of
@@ -147,7 +138,7 @@ TEST_F(PersonAtATerminal, OneCtrlCAtTheOptionPromptOnlyWarnsAndEightStillSaves) 
     EXPECT_TRUE(terminal->waitForText("Enter lastname: ^C\n" + kMenu + "Option: ^C\n" +
                                       kCtrlCAgain + "Option: 8\n" + kSaved));
     EXPECT_EQ(terminal->modesAfter(), terminal->modesBefore());
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, kBob})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, kBob})));
 }
 
 // With only standard input at the terminal (output to a file), the answers
@@ -229,7 +220,7 @@ TEST_F(PersonAtATerminal, CtrlZAndFgShowThePromptAndTheHalfTypedLineAgain) {
     halfway.street = "Halfway";
     ASSERT_TRUE(answerAll(halfway, 3));
     ASSERT_TRUE(answer("8", "$"));
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, halfway})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, halfway})));
 }
 
 // A job-control kill ends a session that is stopped or in the background
@@ -248,7 +239,7 @@ TEST_F(PersonAtATerminal, AKillOfAStoppedOrBackgroundSessionSavesItAtOnce) {
         SCOPED_TRACE(each.name);
         terminal.reset();
         Sandbox own;
-        own.writeData(record(kAnn));
+        own.writeData(record(kAnnBornInJuly));
         terminal.emplace(own, TerminalCommand{.before = "", .after = "", .interactive = true});
         if (!terminal->started()) {
             GTEST_SKIP() << "no real terminal for these tests: " << terminal->why();
@@ -273,7 +264,8 @@ TEST_F(PersonAtATerminal, AKillOfAStoppedOrBackgroundSessionSavesItAtOnce) {
         // for status 0.
         ASSERT_TRUE(answer("true", "$"));
         EXPECT_TRUE(terminal->waitForText("Done"));
-        EXPECT_TRUE(sameBytes(readFile(own.dataPath()).value_or(""), records({kAnn, kBob})));
+        EXPECT_TRUE(
+            sameBytes(readFile(own.dataPath()).value_or(""), records({kAnnBornInJuly, kBob})));
         ASSERT_TRUE(terminal->waitForLastLine("$"));
         EXPECT_EQ(terminal->modesNow(), shellModes);
     }
@@ -309,7 +301,7 @@ TEST_F(PersonAtATerminal, AResizedWindowGetsTheLineDrawnAnew) {
     ASSERT_TRUE(answerAll(moved, 3));
     terminal->press({"C-d"});
     EXPECT_EQ(terminal->waitForExit(), 0);
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, moved})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, moved})));
 }
 
 TEST_F(PersonAtATerminal, TabListsMatchesInColumnsAsWideAsTheyShow) {

@@ -14,9 +14,14 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn{"Ann", "Lee", "Elm\x1aRoad", "Oak\rdale", "CA",    "987",
-                 7,     4,     1990,          "555\x1a",   "friend"};
-const Entry kBob = person("Bob", "Moe");
+// The README's Ann, with a Ctrl-Z and a CR inside her fields.
+const Entry kAnn = [] {
+    Entry ann = kAnnOfTheReadme;
+    ann.street = "Elm\x1aRoad";
+    ann.city = "Oak\rdale";
+    ann.phone = "555\x1a";
+    return ann;
+}();
 const Entry kCarl = person("Carl", "Abe", 3, "foe");
 // A one-word name line: the CR LF ends the line, not the first name.
 const Entry kCy = person("Cy", "");

@@ -16,10 +16,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn = person("Ann", "Lee");
-const Entry kBob = person("Bob", "Moe");
-const Entry kCarl = person("Carl", "Abe");
-
 const std::string kInUse = "Error: data.txt is in use by another session\n";
 // What a session prints up to the option prompt after adding Bob.
 const std::string kAfterBob = kLoaded + menu() + kAddPrompts + menu();

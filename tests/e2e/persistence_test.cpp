@@ -18,10 +18,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
-                 7,     4,     1990,       "555-0101", "friend"};
-const Entry kBob = person("Bob", "Moe");
-
 // Standard error holds `count` lines, each reporting a failed save.
 testing::AssertionResult saveErrorLines(const std::string& err, std::size_t count) {
     const std::string start = "Error: Could not save data.txt";
@@ -84,10 +80,10 @@ TEST(Persistence, AnExistingDataFileKeepsItsPermissionBits) {
     for (const mode_t mode : {0600, 0640, 0604, 0660}) {
         SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
         Sandbox sandbox;
-        sandbox.writeData(record(kAnn), mode);
+        sandbox.writeData(record(kAnnOfTheReadme), mode);
         const RunResult run = sandbox.run(add(kBob) + "8\n");
         EXPECT_TRUE(cleanRun(run));
-        EXPECT_EQ(run.data, records({kAnn, kBob}));
+        EXPECT_EQ(run.data, records({kAnnOfTheReadme, kBob}));
         EXPECT_EQ(run.dataMode, mode);
     }
 }
@@ -111,14 +107,14 @@ TEST(Persistence, TheSaveReplacesTheFileInsteadOfRewritingIt) {
     // A second name for the old file, outside the program's directory,
     // still shows the old content after the save.
     Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
+    sandbox.writeData(record(kAnnOfTheReadme));
     const std::string otherName = sandbox.outside() + "/old-data";
     std::filesystem::create_hard_link(sandbox.dataPath(), otherName);
 
     const RunResult run = sandbox.run(add(kBob) + "8\n");
     EXPECT_TRUE(cleanRun(run));
-    EXPECT_EQ(run.data, records({kAnn, kBob}));
-    EXPECT_EQ(readFile(otherName), platformText(record(kAnn)));
+    EXPECT_EQ(run.data, records({kAnnOfTheReadme, kBob}));
+    EXPECT_EQ(readFile(otherName), platformText(record(kAnnOfTheReadme)));
 }
 
 TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
@@ -139,7 +135,7 @@ TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
                                             << (end.empty() ? ", end of input" : ", option 8"));
             Sandbox sandbox;
             if (hadFile) {
-                sandbox.writeData(record(kAnn), 0600);
+                sandbox.writeData(record(kAnnOfTheReadme), 0600);
             }
             const RunResult run = sandbox.run(add(longStreet) + end, options);
             EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
@@ -149,7 +145,7 @@ TEST(SaveFailure, AFileSizeLimitLeavesTheOldFileAsItWas) {
             EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + again);
             EXPECT_TRUE(saveErrorLines(run.err, end.empty() ? 1 : 2));
             if (hadFile) {
-                EXPECT_EQ(run.data, record(kAnn));
+                EXPECT_EQ(run.data, record(kAnnOfTheReadme));
                 EXPECT_EQ(run.dataMode, 0600);
                 EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
             } else {
@@ -170,11 +166,11 @@ TEST(SaveFailure, ALimitAboveTheNewFileSizeSavesNormally) {
     RunOptions options;
     options.fileSizeLimit = 1 << 20;
     Sandbox sandbox;
-    sandbox.writeData(record(kAnn), 0600);
+    sandbox.writeData(record(kAnnOfTheReadme), 0600);
     const RunResult run = sandbox.run(add(longStreet) + "8\n", options);
     EXPECT_TRUE(cleanRun(run));
     EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu()));
-    EXPECT_EQ(run.data, records({kAnn, longStreet}));
+    EXPECT_EQ(run.data, records({kAnnOfTheReadme, longStreet}));
     EXPECT_EQ(run.dataMode, 0600);
 }
 
@@ -205,18 +201,18 @@ TEST(ReadOnlyBook, IsKeptAndTheSaveRefused) {
         std::string book = sandbox.dataPath();
         if (each.throughLink) {
             book = sandbox.outside() + "/book";
-            writeFile(book, platformText(record(kAnn)));
+            writeFile(book, platformText(record(kAnnOfTheReadme)));
             std::filesystem::permissions(book, std::filesystem::perms(0444));
             std::filesystem::create_symlink(book, sandbox.dataPath());
         } else {
-            sandbox.writeData(record(kAnn), each.asOtherUser ? 0644 : 0444);
+            sandbox.writeData(record(kAnnOfTheReadme), each.asOtherUser ? 0644 : 0444);
         }
         if (each.asOtherUser) {
             options.user = 65534;
         }
         const RunResult viewed = sandbox.run(lines({"1", "8"}), options);
         EXPECT_EQ(viewed.exitCode(), 0) << viewed.howItEnded();
-        EXPECT_EQ(viewed.out, session(menu() + block(kAnn) + menu()));
+        EXPECT_EQ(viewed.out, session(menu() + block(kAnnOfTheReadme) + menu()));
         EXPECT_EQ(viewed.err, kCannotBeSaved);
         EXPECT_TRUE(viewed.dataLeftAlone);
         EXPECT_EQ(viewed.files, std::vector<std::string>{"data.txt"});
@@ -227,7 +223,7 @@ TEST(ReadOnlyBook, IsKeptAndTheSaveRefused) {
         EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + menu());
         EXPECT_EQ(run.err, kCannotBeSaved + kPermissionDenied + kPermissionDenied);
         EXPECT_TRUE(run.dataLeftAlone);
-        EXPECT_EQ(readFile(book), platformText(record(kAnn)));
+        EXPECT_EQ(readFile(book), platformText(record(kAnnOfTheReadme)));
         EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"}) << "temporary file left";
         std::filesystem::permissions(book, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
@@ -238,7 +234,7 @@ TEST(ReadOnlyBook, IsKeptAndTheSaveRefused) {
 // chooses 8 again.
 TEST(SaveFailure, AtEightTheMenuComesBackAndASecondEightSaves) {
     Sandbox sandbox;
-    sandbox.writeData(record(kAnn), 0444);
+    sandbox.writeData(record(kAnnOfTheReadme), 0444);
     const std::unique_ptr<Running> program = sandbox.start(add(kBob) + "8\n");
     const std::string refused = kLoaded + menu() + kAddPrompts + menu() + menu();
     ASSERT_TRUE(program->awaitOutput(refused));
@@ -247,9 +243,9 @@ TEST(SaveFailure, AtEightTheMenuComesBackAndASecondEightSaves) {
     program->type("1\n8\n");
     const RunResult run = program->finish();
     EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
-    EXPECT_EQ(run.out, refused + blocks({kAnn, kBob}) + menu() + kSaved);
+    EXPECT_EQ(run.out, refused + blocks({kAnnOfTheReadme, kBob}) + menu() + kSaved);
     EXPECT_EQ(run.err, kCannotBeSaved + kPermissionDenied);
-    EXPECT_EQ(run.data, records({kAnn, kBob}));
+    EXPECT_EQ(run.data, records({kAnnOfTheReadme, kBob}));
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"});
 }
 

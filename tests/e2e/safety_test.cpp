@@ -31,10 +31,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn = person("Ann", "Lee");
-const Entry kBob = person("Bob", "Moe");
-const Entry kCarl = person("Carl", "Abe");
-
 constexpr uid_t kNobody = 65534;
 
 std::string loadError(const std::string& reason) {

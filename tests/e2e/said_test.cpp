@@ -19,9 +19,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn = person("Ann", "Lee");
-const Entry kBob = person("Bob", "Moe");
-
 std::string alreadyIn(const Entry& e) {
     return "Error: " + e.first + " " + e.last +
            " is already in the book; delete that entry first (7) to replace it\n";

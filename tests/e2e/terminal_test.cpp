@@ -22,7 +22,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn = person("Ann", "Lee", 7, "friend");
 const Entry kBob = person("Bob", "Lee", 1, "family");
 const Entry kZed = person("Zed", "Leeds", 2, "best friend");
 
@@ -118,11 +117,11 @@ TEST_F(AtATerminal, EditingKeysShapeTheStoredAnswer) {
               std::string::npos)
         << shown(screen);
     endWithCtrlD();
-    EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+    EXPECT_TRUE(sameBytes(data(), record(kAnnBornInJuly)));
 }
 
 TEST_F(AtATerminal, UpAndDownRecallEarlierAnswersOfAnyPrompt) {
-    start(records({kAnn}));
+    start(records({kAnnBornInJuly}));
     if (IsSkipped()) {
         return;
     }
@@ -145,11 +144,11 @@ TEST_F(AtATerminal, UpAndDownRecallEarlierAnswersOfAnyPrompt) {
     EXPECT_NE(terminal->screen().find("Enter last name: Lee\n"), std::string::npos)
         << shown(terminal->screen());
     endWithCtrlD();
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, kBob})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, kBob})));
 }
 
 TEST_F(AtATerminal, TabCompletesFromTheBookAtOptionsThreeFiveAndSeven) {
-    start(records({kAnn, kBob, kZed, hostile()}));
+    start(records({kAnnBornInJuly, kBob, kZed, hostile()}));
     if (IsSkipped()) {
         return;
     }
@@ -169,7 +168,8 @@ TEST_F(AtATerminal, TabCompletesFromTheBookAtOptionsThreeFiveAndSeven) {
     terminal->press({"Tab"});
     ASSERT_TRUE(terminal->waitForText("\nLee   Leeds\nEnter lastname: Lee"));
     ASSERT_TRUE(answer("", "Option:"));
-    EXPECT_TRUE(terminal->waitForText("Enter lastname: Lee\n" + block(kAnn) + block(kBob)));
+    EXPECT_TRUE(
+        terminal->waitForText("Enter lastname: Lee\n" + block(kAnnBornInJuly) + block(kBob)));
     // Option 5: the whole answer is completed, blank included, without a
     // backslash or a blank added (either would match no entry).
     ASSERT_TRUE(answer("5", "Enter status:"));
@@ -192,14 +192,14 @@ TEST_F(AtATerminal, TabCompletesFromTheBookAtOptionsThreeFiveAndSeven) {
     ASSERT_TRUE(answer("", "Option:"));
     endWithCtrlD();
     // Pre-order: Ann at the top, Eve to its left, Zed moved up into Bob's place.
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, hostile(), kZed})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, hostile(), kZed})));
 }
 
 // Option 6 completes its city, state and status from the values stored in
 // those fields; its other questions complete nothing, though stored streets,
 // zips and phone numbers start as typed here.
 TEST_F(AtATerminal, TabCompletesCityStateAndStatusAtOptionSix) {
-    start(records({kAnn, kBob, kZed, hostile()}));
+    start(records({kAnnBornInJuly, kBob, kZed, hostile()}));
     if (IsSkipped()) {
         return;
     }
@@ -246,16 +246,16 @@ TEST_F(AtATerminal, TabCompletesCityStateAndStatusAtOptionSix) {
     ASSERT_TRUE(answer("", "Option:"));
     endWithCtrlD();
     Entry cy = person("Cy", "Lark", 4, "best friend");
-    cy.city = kAnn.city;
+    cy.city = kAnnBornInJuly.city;
     cy.state = kZed.state;
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, hostile(), cy, kBob, kZed})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, hostile(), cy, kBob, kZed})));
 }
 
 // Option 6 offers what the book holds when Tab is pressed: not the city of
 // an entry deleted in the same session, and the state and status of one
 // added in it.
 TEST_F(AtATerminal, OptionSixCompletesFromTheBookAsItIsNow) {
-    start(records({kAnn, kZed}));
+    start(records({kAnnBornInJuly, kZed}));
     if (IsSkipped()) {
         return;
     }
@@ -264,9 +264,9 @@ TEST_F(AtATerminal, OptionSixCompletesFromTheBookAsItIsNow) {
     ASSERT_TRUE(answer("Leeds", "Enter first name:"));
     ASSERT_TRUE(answer("Zed", "Option:"));
     Entry cy = person("Cy", "Lark", 4, "new");
-    cy.city = kAnn.city;
+    cy.city = kAnnBornInJuly.city;
     Entry di = person("Di", "Lark", 5, "new");
-    di.city = kAnn.city;
+    di.city = kAnnBornInJuly.city;
     di.state = cy.state;
     for (const Entry* each : {&cy, &di}) {
         ASSERT_TRUE(answer("6", "Enter first name:"));
@@ -300,13 +300,13 @@ TEST_F(AtATerminal, OptionSixCompletesFromTheBookAsItIsNow) {
         }
     }
     endWithCtrlD();
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, cy, di})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, cy, di})));
 }
 
 // Piped input at option 6 is read as it comes, a tab byte included, even
 // with the listings at a terminal.
 TEST_F(AtATerminal, PipedInputAtOptionSixKeepsItsTabs) {
-    start(records({kAnn}),
+    start(records({kAnnBornInJuly}),
           {.before = "printf '6\\nCy\\nLark\\n1\\nLee\\t\\nST\\t\\nZ\\n4\\n2\\n1990\\n555\\n"
                      "f\\t\\n8\\n' |",
            .after = ""});
@@ -315,7 +315,7 @@ TEST_F(AtATerminal, PipedInputAtOptionSixKeepsItsTabs) {
     }
     EXPECT_EQ(terminal->waitForExit(), 0);
     const Entry cy{"Cy", "Lark", "1", "Lee\t", "ST\t", "Z", 4, 2, 1990, "555", "f\t"};
-    EXPECT_TRUE(sameBytes(data(), records({kAnn, cy})));
+    EXPECT_TRUE(sameBytes(data(), records({kAnnBornInJuly, cy})));
 }
 
 // Characters of several bytes are typed, edited, completed and stored as
@@ -342,7 +342,7 @@ TEST_F(AtATerminal, TextBeyondAsciiKeepsItsBytes) {
 }
 
 TEST_F(AtATerminal, TabCompletesNothingAtOtherPrompts) {
-    start(records({kAnn}));
+    start(records({kAnnBornInJuly}));
     if (IsSkipped()) {
         return;
     }
@@ -360,7 +360,7 @@ TEST_F(AtATerminal, TabCompletesNothingAtOtherPrompts) {
     ASSERT_TRUE(terminal->waitForLastLine("Enter last name: Lew"));
     terminal->press({"C-a", "C-k", "C-d"});
     EXPECT_EQ(terminal->waitForExit(), 0);
-    EXPECT_TRUE(sameBytes(data(), record(kAnn)));
+    EXPECT_TRUE(sameBytes(data(), record(kAnnBornInJuly)));
 }
 
 TEST_F(AtATerminal, ListingsShowControlCharactersInsteadOfSendingThem) {
@@ -412,7 +412,7 @@ TEST_F(AtATerminal, HangUpAndTerminationSaveWithTheTerminalAsItWas) {
     for (const int signal : {SIGHUP, SIGTERM}) {
         SCOPED_TRACE(signal == SIGHUP ? "SIGHUP" : "SIGTERM");
         Sandbox own;
-        own.writeData(record(kAnn));
+        own.writeData(record(kAnnBornInJuly));
         Terminal at(own);
         if (!at.started()) {
             GTEST_SKIP() << "no real terminal for these tests: " << at.why();
@@ -429,7 +429,7 @@ TEST_F(AtATerminal, HangUpAndTerminationSaveWithTheTerminalAsItWas) {
         EXPECT_EQ(at.waitForExit(), 0);
         EXPECT_TRUE(at.waitForText("Enter first name: Bo\nAddress book saved.\n"));
         EXPECT_EQ(at.modesAfter(), at.modesBefore());
-        EXPECT_TRUE(sameBytes(readFile(own.dataPath()).value_or(""), record(kAnn)));
+        EXPECT_TRUE(sameBytes(readFile(own.dataPath()).value_or(""), record(kAnnBornInJuly)));
     }
 }
 
@@ -438,7 +438,7 @@ TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
         GTEST_SKIP() << "under valgrind the stop that the program raises in its handler never "
                         "reaches the shell";
     }
-    start(records({kAnn}), {.before = "", .after = "", .asJob = true});
+    start(records({kAnnBornInJuly}), {.before = "", .after = "", .asJob = true});
     if (IsSkipped()) {
         return;
     }
@@ -456,7 +456,7 @@ TEST_F(AtATerminal, CtrlZGivesTheTerminalBackUntilContinued) {
     terminal->press({"Enter"});
     ASSERT_TRUE(terminal->waitForLastLine("Enter lastname:"));
     ASSERT_TRUE(answer("Lee", "Option:"));
-    EXPECT_TRUE(terminal->waitForText("Enter lastname: Lee\n" + block(kAnn)));
+    EXPECT_TRUE(terminal->waitForText("Enter lastname: Lee\n" + block(kAnnBornInJuly)));
     endWithCtrlD();
 }
 
@@ -480,7 +480,7 @@ TEST_F(AtATerminal, ErrorLinesShowControlCharactersInsteadOfSendingThem) {
 // A person is told at once that the name is taken: the nine questions after
 // it are not asked, and the stored entry stays as it was.
 TEST_F(AtATerminal, ADuplicateAddStopsRightAfterTheSecondName) {
-    start(records({kAnn}));
+    start(records({kAnnBornInJuly}));
     if (IsSkipped()) {
         return;
     }
@@ -499,7 +499,7 @@ TEST_F(AtATerminal, ADuplicateAddStopsRightAfterTheSecondName) {
     terminal->press({"C-c"});
     ASSERT_TRUE(terminal->waitForLastLine("Option:"));
     endWithCtrlD();
-    EXPECT_TRUE(sameBytes(data(), record(kAnn))) << "nothing added: nothing written";
+    EXPECT_TRUE(sameBytes(data(), record(kAnnBornInJuly))) << "nothing added: nothing written";
 }
 
 }  // namespace

@@ -29,10 +29,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn = person("Ann", "Lee");
-const Entry kBob = person("Bob", "Moe");
-const Entry kCarl = person("Carl", "Abe");
-
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kOtherUser = 4321;
 constexpr gid_t kSharedGroup = 4242;

@@ -19,10 +19,6 @@ using namespace dialogue;
 
 namespace {
 
-const Entry kAnn{"Ann", "Lee", "Elm Road", "Oakdale",  "CA",    "987",
-                 7,     4,     1990,       "555-0101", "friend"};
-const Entry kBob = person("Bob", "Moe");
-
 // Standard error is two lines of a save whose replacing step failed: at 8,
 // and again at the end of the input.
 testing::AssertionResult replaceFailedLines(const std::string& err) {
@@ -39,7 +35,7 @@ testing::AssertionResult replaceFailedLines(const std::string& err) {
 void expectOldBookKept(const RunResult& run) {
     EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
     EXPECT_TRUE(replaceFailedLines(run.err));
-    EXPECT_EQ(run.rawData, platformText(record(kAnn)));
+    EXPECT_EQ(run.rawData, platformText(record(kAnnOfTheReadme)));
     EXPECT_EQ(run.files, std::vector<std::string>{"data.txt"}) << "temporary file left behind";
 }
 
@@ -47,15 +43,15 @@ TEST(WindowsSave, ABookHeldOpenByAnotherProgramIsNotReplaced) {
     // Another program reads the book and lets others read it, but not
     // delete or rename it: MoveFileExW cannot replace it.
     Sandbox sandbox;
-    sandbox.writeData(record(kAnn));
+    sandbox.writeData(record(kAnnOfTheReadme));
     const HANDLE held =
         ::CreateFileW(std::filesystem::path(sandbox.dataPath()).c_str(), GENERIC_READ,
                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const RunResult run = sandbox.run(add(kBob) + "1\n8\n");
     ::CloseHandle(held);
-    EXPECT_EQ(run.out,
-              kLoaded + menu() + kAddPrompts + menu() + blocks({kAnn, kBob}) + menu() + menu());
+    EXPECT_EQ(run.out, kLoaded + menu() + kAddPrompts + menu() + blocks({kAnnOfTheReadme, kBob}) +
+                           menu() + menu());
     expectOldBookKept(run);
 }
 
@@ -64,10 +60,10 @@ TEST(WindowsConsole, CtrlZAtTheStartOfALineEndsTheInput) {
     // book is saved as at any other end of input.
     const std::vector<std::string> afterwards = {"", "1\n8\n", add(kBob)};
     for (const std::string& rest : afterwards) {
-        const RunResult run = runOnce(std::nullopt, add(kAnn) + "\x1a\n" + rest);
+        const RunResult run = runOnce(std::nullopt, add(kAnnOfTheReadme) + "\x1a\n" + rest);
         EXPECT_TRUE(cleanRun(run));
         EXPECT_EQ(run.out, session(menu() + kAddPrompts + menu()));
-        EXPECT_EQ(run.data, record(kAnn));
+        EXPECT_EQ(run.data, record(kAnnOfTheReadme));
     }
 }
 

@@ -40,6 +40,7 @@
 
 #include "balanced_book.h"
 #include "dialogue.h"
+#include "fixtures.h"
 
 namespace {
 
@@ -54,11 +55,20 @@ constexpr int kKillsAfterRename = 4;
 constexpr std::string_view kTempPrefix = ".data.txt.addressbook-";
 constexpr std::string_view kSaved = "Address book saved.\n";
 
+// The entry added, a name no generated book holds.
+const fixtures::Entry kNewEntry = [] {
+    fixtures::Entry e = fixtures::person("New", "Entry", 5, "Friend");
+    e.street = "1 First Street";
+    e.city = "Springfield";
+    e.state = "IL";
+    e.zip = "62701";
+    e.day = 17;
+    e.phone = "555-0100";
+    return e;
+}();
 // Adds an entry, so the new file differs from the old one, then saves.
-constexpr std::string_view kAddThenSave =
-    "6\nNew\nEntry\n1 First Street\nSpringfield\nIL\n62701\n5\n17\n1990\n555-0100\nFriend\n8\n";
-constexpr std::string_view kAddedRecord =
-    "New Entry\n5 17 1990\n1 First Street\nSpringfield\nIL\n62701\n555-0100\nFriend\n";
+const std::string kAddThenSave = dialogue::add(kNewEntry) + "8\n";
+const std::string kAddedRecord = fixtures::record(kNewEntry);
 // Only a changed book is saved: an entry added and deleted again changes it
 // and leaves the tree, and so the saved file, as they were.
 const std::string kSaveUnchanged = dialogue::addAndDelete() + "8\n";
@@ -184,19 +194,14 @@ std::optional<Clock::time_point> awaitTempFile(Program& program, const fs::path&
 
 class KillDuringSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "addressbook-kill-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
     void TearDown() override {
         if (HasFailure()) {
             std::cout << "kept for inspection: " << root_ << "\n";
-        } else {
-            fs::remove_all(root_);
+            dir_.keep();
         }
     }
-    fs::path root_;
+    fixtures::TempDir dir_{"addressbook-kill-"};
+    const fs::path root_ = dir_.path();
 };
 
 TEST_F(KillDuringSave, DataFileIsOldOrNewAfterEveryKillAndLoadsAgain) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "entries.h"
+#include "fixtures.h"
 #include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/ExtPersonType.h"
@@ -31,10 +33,7 @@ std::string printed(const Record& record) {
     return out.str();
 }
 
-ExtPersonType annLee() {
-    return ExtPersonType("Ann", "Lee", AddressType("Elm Road", "Oakdale", "CA", "987"),
-                         DateType(7, 4, 1990), "555-0101", "friend");
-}
+ExtPersonType annLee() { return fixtures::entryOf(fixtures::kAnnOfTheReadme); }
 
 struct Form {
     const char* what;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixtures.h"
 #include "line_ends.h"
 #include "platform/Files.h"
 #include "records/DateType.h"
@@ -182,7 +183,7 @@ std::vector<std::string> recordsIn(const std::string& data) {
     return recordsOfText(platformText(data));
 }
 
-const std::string kAnn = "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n";
+const std::string kAnn = fixtures::record(fixtures::kAnnOfTheReadme);
 const std::string kAnnFields = "Ann|Lee|7/4/1990|Elm Road|Oakdale|CA|987|555-0101|friend";
 const std::string kBo = "Bo Fox\n1 2 1980\nOak Lane\nElmtown\nNY\n01234\n555-0202\nfoe\n";
 const std::string kBoFields = "Bo|Fox|1/2/1980|Oak Lane|Elmtown|NY|01234|555-0202|foe";

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "records/AddressType.h"
-#include "records/DateType.h"
+#include "entries.h"
 #include "records/ExtPersonType.h"
 #include "tree/EntryTree.h"
 
@@ -18,8 +18,7 @@ using Names = std::vector<std::string>;
 
 ExtPersonType entry(const std::string& first, const std::string& last, const std::string& status,
                     const std::string& city = "city", const std::string& state = "st") {
-    return ExtPersonType(first, last, AddressType("street", city, state, "zip"),
-                         DateType(1, 2, 2000), "phone", status);
+    return fixtures::entryOf(fixtures::plainPerson(first, last, status, city, state));
 }
 
 // A book whose name-key order differs from the order of its last names

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "records/ExtPersonType.h"
 #include "test_support.h"
@@ -39,8 +40,15 @@ std::string numberOf(int i) {
 // Entry `i` of a chain. Months 10, 11 and 12 in turn keep every block the
 // same size.
 ExtPersonType chainEntry(int i) {
-    return ExtPersonType(numberOf(i), "Chain", AddressType("1 Deep Rd", "Depth", "DP", "00001"),
-                         DateType(10 + i % 3, 1, 2000), "555-0000", "deep");
+    fixtures::Entry e = fixtures::person(numberOf(i), "Chain", 10 + i % 3, "deep");
+    e.street = "1 Deep Rd";
+    e.city = "Depth";
+    e.state = "DP";
+    e.zip = "00001";
+    e.day = 1;
+    e.year = 2000;
+    e.phone = "555-0000";
+    return fixtures::entryOf(std::move(e));
 }
 
 // What a listing wrote: how many entry blocks, and the first and last.

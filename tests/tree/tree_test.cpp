@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/ExtPersonType.h"
@@ -137,8 +138,15 @@ TEST(TreeInsert, AnEntryWithAStoredKeyIsDropped) {
     tree.insert(makeEntry("Jones", "Al"));
     const std::string before = tree.breadthFirst();
 
-    ExtPersonType other("Ann", "Smith", AddressType("1 New St", "Newtown", "NY", "11111"),
-                        DateType(1, 1, 2000), "000", "new");
+    fixtures::Entry newer = fixtures::person("Ann", "Smith", 1, "new");
+    newer.street = "1 New St";
+    newer.city = "Newtown";
+    newer.state = "NY";
+    newer.zip = "11111";
+    newer.day = 1;
+    newer.year = 2000;
+    newer.phone = "000";
+    ExtPersonType other = fixtures::entryOf(newer);
     tree.insert(other);
     EXPECT_EQ(tree.breadthFirst(), before);
     EXPECT_EQ(tree.byLastName("Smith"), blockOf(stored));
@@ -266,8 +274,14 @@ class TreeFilters : public ::testing::Test {
 protected:
     static ExtPersonType person(const char* last, const char* first, std::int32_t month,
                                 const char* status) {
-        return ExtPersonType(first, last, AddressType("", "Oakdale", "CA", "987"),
-                             DateType(month, 1, 1990), "555", status);
+        fixtures::Entry e = fixtures::person(first, last, month, status);
+        e.street = "";
+        e.city = "Oakdale";
+        e.state = "CA";
+        e.zip = "987";
+        e.day = 1;
+        e.phone = "555";
+        return fixtures::entryOf(std::move(e));
     }
 
     void SetUp() override {
@@ -384,8 +398,7 @@ TEST(TreeListings, EmptyTreePrintsNothing) {
 TEST(TreeListings, WriteOnlyToTheirStreamAndFlushItAtTheEnd) {
     TestTree tree;
     insertAll(tree, lettersOf("DBFACEG"));
-    std::ostringstream console;
-    std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
+    const fixtures::CapturedStream console(std::cout);
     const struct {
         const char* what;
         void (*list)(const TestTree&, std::ostream&);
@@ -412,8 +425,7 @@ TEST(TreeListings, WriteOnlyToTheirStreamAndFlushItAtTheEnd) {
         ASSERT_FALSE(recorder.syncs().empty()) << c.what << " never flushed";
         EXPECT_EQ(recorder.syncs().back(), c.expected.size()) << c.what;
     }
-    std::cout.rdbuf(saved);
-    EXPECT_EQ(console.str(), "");
+    EXPECT_EQ(console.text(), "");
 }
 
 // The listings write each entry's listing form straight into their blocks:
