@@ -326,7 +326,8 @@ TEST(ConsoleEntry, NamesMustBeOneWord) {
     }
 }
 
-TEST(ConsoleEntry, NamesLoseTheWhiteSpaceAroundThemAndTheByteOrderMarksInFront) {
+// Names lose the white space around them and the byte-order marks in front.
+TEST(ConsoleEntry, NamesAreTrimmed) {
     const std::string mark = "\xEF\xBB\xBF";
     const struct {
         std::string typed;

@@ -21,7 +21,8 @@ TEST(AddEntry, AsksElevenQuestionsInOrderAndStoresEveryAnswer) {
     EXPECT_EQ(run.data, "Ann Lee\n7 4 1990\nElm Road\nOakdale\nCA\n987\n555-0101\nfriend\n");
 }
 
-TEST(AddEntry, AnErrorAsksOnlyThatQuestionAgainAndKeepsTheEarlierAnswers) {
+// An error asks only that question again and keeps the earlier answers.
+TEST(AddEntry, AnErrorAsksOnlyThatQuestionAgain) {
     const Conversation talk = converse({
         {menu(), "6"},
         {kFirstNamePrompt, ""},
@@ -104,7 +105,8 @@ TEST(AddEntry, NamesMustBeOneWord) {
     EXPECT_EQ(run.data, record(kAnnOfTheReadme));
 }
 
-TEST(AddEntry, NamesLoseTheWhiteSpaceAroundThemAndTheByteOrderMarksInFront) {
+// Names lose the white space around them and the byte-order marks in front.
+TEST(AddEntry, NamesAreTrimmed) {
     // Even in the first entry, which the save writes first: a mark left in
     // front of its first name would be taken for the file's own by the next
     // load. Options 3 and 7 take their names as typed.

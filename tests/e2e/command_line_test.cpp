@@ -43,7 +43,8 @@ std::vector<RunResult> runBothWays(const std::vector<std::string>& arguments) {
     return runs;
 }
 
-TEST(CommandLine, HelpTellsWhatTheProgramDoesWhereItsBookIsAndWhereToReadMore) {
+// --help tells what the program does, where its book is and where to read more.
+TEST(CommandLine, HelpIsAShortUsage) {
     for (const RunResult& run : runBothWays({"--help"})) {
         EXPECT_EQ(run.exitCode(), 0) << run.howItEnded();
         EXPECT_EQ(run.err, "");

@@ -80,7 +80,8 @@ protected:
     std::optional<Terminal> terminal;
 };
 
-TEST_F(PersonAtATerminal, CtrlCDropsTheQuestionAndTwiceAtTheOptionPromptEndsUnsaved) {
+// Ctrl-C drops the question; twice at "Option: " it ends the session unsaved.
+TEST_F(PersonAtATerminal, CtrlCTwiceAtTheMenuEndsUnsaved) {
     start();
     if (IsSkipped()) {
         return;

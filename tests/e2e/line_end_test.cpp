@@ -41,7 +41,8 @@ TEST(LineEnds, ABookWithLineFeedsOnlyLoadsAndIsSavedInThePlatformsForm) {
     EXPECT_EQ(run.rawData, platformText(records({kBob, kAnn})));
 }
 
-TEST(LineEnds, ABookWithCrLfLineEndsLoadsItsTextAndIsSavedInThePlatformsForm) {
+// A book with CR LF line ends loads its text and is saved in the platform's form.
+TEST(LineEnds, ACrLfBookIsSavedInThePlatformsForm) {
     // A book from Windows on Linux; on Windows, its own form. No field
     // keeps a CR: the listings show none, and a status is found as typed.
     Sandbox sandbox;

@@ -33,7 +33,8 @@ TEST(Menu, WithoutADataFileTheBookStartsEmptyAndIsSavedEmpty) {
     EXPECT_EQ(changed.data, "");
 }
 
-TEST(Menu, NumbersOutsideOneToEightShowTheWholeMenuAgainAndNothingElse) {
+// A number outside 1 to 8 shows the whole menu again, and nothing else.
+TEST(Menu, NumbersOutsideOneToEightAreIgnored) {
     const std::string data = record(person("Ann", "Lee"));
     const RunResult run =
         runOnce(data, lines({"0", "9", "-1", "100", "2147483647", "-2147483648", "-0", "8"}));

@@ -73,7 +73,8 @@ TEST(OneSession, AKilledSessionLeavesNoHoldBehind) {
     EXPECT_EQ(next.data, records({kAnn, kCarl}));
 }
 
-TEST(OneSession, TheSaveRemovesTheTemporaryFilesOfKilledSavesAndNothingElse) {
+// The save removes the temporary files of killed saves, and nothing else.
+TEST(OneSession, OnlyKilledSavesLeftoversAreRemoved) {
     Sandbox sandbox;
     sandbox.writeData(record(kAnn));
     // The save's own names: hidden, then exactly six letters or digits.

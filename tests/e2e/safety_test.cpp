@@ -223,7 +223,9 @@ TEST(OutOfMemory, WhileLoadingIsRefusedAndLeavesTheBook) {
     EXPECT_TRUE(sameBytes(run.data.value_or(""), book));
 }
 
-TEST(OutOfMemory, AnAnswerTooLongForMemoryEndsTheSessionAndSavesTheBookBeforeIt) {
+// An answer too long for memory ends the session, and the book as it was
+// before that answer is saved.
+TEST(OutOfMemory, AnAnswerTooLongEndsTheSession) {
     if (underLauncher() || underSanitizer()) {
         GTEST_SKIP() << "a limit on address space cannot hold valgrind or the sanitizers, "
                         "which reserve far more";
