@@ -19,34 +19,18 @@ AddressType::AddressType(std::string street, std::string city, std::string state
     setZip(std::move(zip));
 }
 
-void AddressType::assign(std::string_view street, std::string_view city, std::string_view state,
-                         std::string_view zip) {
-    assignText(street_, street);
-    assignText(city_, city);
-    assignText(state_, state);
-    assignText(zip_, zip);
-}
-
 void AddressType::print(std::ostream& out) const {
-    LineWriter lines(out);
-    writeTo(lines);
-}
-
-void AddressType::writeTo(LineWriter& lines) const {
-    lines.line(street_);
-    lines.line(city_);
-    lines.line(state_);
-    lines.line(zip_);
+    putLine(out, {street_});
+    putLine(out, {city_});
+    putLine(out, {state_});
+    putLine(out, {zip_});
 }
 
 std::string AddressType::toString() const {
     std::string text;
-    appendTo(text);
-    return text;
-}
-
-void AddressType::appendTo(std::string& text) const {
+    text.reserve(street_.size() + 1 + city_.size() + 2 + state_.size() + 2 + zip_.size());
     text.append(street_).append(1, '\n');
     text.append(city_).append(", ").append(state_).append(", ").append(zip_);
+    return text;
 }
 }  // namespace addressbook

@@ -13,25 +13,14 @@ DateType::DateType(std::int32_t month, std::int32_t day, std::int32_t year) {
 }
 
 void DateType::print(std::ostream& out) const {
-    LineWriter lines(out);
-    writeTo(lines);
-}
-
-void DateType::writeTo(LineWriter& lines) const {
     // Formatted here, not by the stream, so that its flags neither apply nor change.
     char line[kJoinedSize];
-    lines.line(std::string_view(line, join(line, ' ')));
+    putLine(out, {std::string_view(line, join(line, ' '))});
 }
 
 std::string DateType::toString() const {
-    std::string text;
-    appendTo(text);
-    return text;
-}
-
-void DateType::appendTo(std::string& text) const {
     char joined[kJoinedSize];
-    text.append(joined, join(joined, '/'));
+    return {joined, join(joined, '/')};
 }
 
 namespace {

@@ -23,9 +23,7 @@ public:
     }
 
     void add(const TreeNode& node) {
-        // toString()'s bytes, straight into the block: no string of its own
-        // per entry.
-        node.entry.appendTo(buffer_);
+        buffer_ += node.entry.toString();
         buffer_ += "\n\n";
         if (buffer_.size() >= kBlockSize) {
             drain();
