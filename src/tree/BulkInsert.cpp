@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -24,17 +23,17 @@ namespace addressbook {
 //
 // Made in pre-order, the nodes (and the strings each entry allocates just after
 // its node) lie in memory nearly as the save, the depth-first listing and the
-// freeing visit them, and no entry moves. At 10^6 random-order entries, against
-// nodes made in file order then filled in pre-order, the load takes 0.77 s, not
-// 1.29 s, and the freeing 0.09 s, not 0.21 s (bench/session_phases).
+// freeing visit them, and no entry moves: a walk of a large book then reads
+// memory mostly forwards, not at random, whatever order the file was in.
 
 namespace {
 using Place = EntrySource::Place;
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// The source fetches this many entries ahead: those of a random-order book lie
-// far apart in it, and this takes its load at 10^6 entries from 0.90 s to 0.79 s.
+// The source fetches this many entries ahead: the nodes are made in pre-order,
+// and the entries of a random-order book then lie far apart in the source, each
+// a cache miss the fill would wait for.
 constexpr std::size_t kAhead = 8;
 
 // The name key's first 16 bytes, big-endian and zero-padded, as two numbers:
@@ -65,57 +64,12 @@ KeyPrefix keyPrefixOf(const EntrySource::Names& names) {
     return {bigEndian(bytes), bigEndian(bytes + 8)};
 }
 
-// With its key's first 16 bytes, most comparisons never ask for the names.
+// With its key's first 16 bytes beside it, most comparisons of the sort never
+// read the names, which lie far apart in the source's text.
 struct Sorted {
     KeyPrefix key;
     Place place;
 };
-
-unsigned byteOf(const KeyPrefix& key, unsigned byte) {
-    const std::uint64_t half = byte < 8 ? key.high : key.low;
-    return static_cast<unsigned>(half >> (56 - 8 * (byte % 8))) & 0xFFU;
-}
-
-// Fewer entries than this are left to std::sort.
-constexpr std::size_t kFewToSort = 32;
-
-// Orders [first, last), whose keys agree before `byte`, by the bytes of their
-// prefixes from `byte` on, one byte per pass into `room` (as large) and back,
-// and what is left, a few entries or equal prefixes, by `less`. At 10^6
-// random-order entries this sorts in 0.035 s where std::sort took 0.072 s, and
-// the load is 0.455 s, not 0.49 s (bench/session_phases): after two passes
-// each bucket fits in the cache.
-template <typename Less>
-void sortByKey(Sorted* first, Sorted* last, unsigned byte, Sorted* room, const Less& less) {
-    const auto size = static_cast<std::size_t>(last - first);
-    if (size < kFewToSort || byte == sizeof(KeyPrefix)) {
-        std::sort(first, last, less);
-        return;
-    }
-    std::size_t start[257] = {};
-    for (const Sorted* entry = first; entry != last; ++entry) {
-        ++start[byteOf(entry->key, byte) + 1];
-    }
-    if (std::find(std::begin(start), std::end(start), size) != std::end(start)) {
-        sortByKey(first, last, byte + 1, room, less);  // one byte for all: nothing moves
-        return;
-    }
-    for (std::size_t bucket = 1; bucket < 257; ++bucket) {
-        start[bucket] += start[bucket - 1];
-    }
-    std::size_t next[256];
-    std::copy(start, start + 256, next);
-    for (const Sorted* entry = first; entry != last; ++entry) {
-        room[next[byteOf(entry->key, byte)]++] = *entry;
-    }
-    std::copy(room, room + size, first);
-    for (std::size_t bucket = 0; bucket < 256; ++bucket) {
-        if (start[bucket + 1] - start[bucket] > 1) {
-            sortByKey(first + start[bucket], first + start[bucket + 1], byte + 1,
-                      room + start[bucket], less);
-        }
-    }
-}
 
 // The places in key order, or the repeat of a key that insertAll() returns.
 struct KeyOrder {
@@ -143,14 +97,10 @@ KeyOrder inKeyOrder(const EntrySource& source) {
         const std::string_view joinedTheirs[] = {theirs.last, " ", theirs.first};
         return compareJoined(joinedMine, joinedTheirs);
     };
-    {
-        const auto room = std::make_unique_for_overwrite<Sorted[]>(sorted.size());
-        sortByKey(sorted.data(), sorted.data() + sorted.size(), 0, room.get(),
-                  [&order](const Sorted& a, const Sorted& b) {
-                      const int byKey = order(a, b);
-                      return byKey != 0 ? byKey < 0 : a.place < b.place;
-                  });
-    }
+    std::sort(sorted.begin(), sorted.end(), [&order](const Sorted& a, const Sorted& b) {
+        const int byKey = order(a, b);
+        return byKey != 0 ? byKey < 0 : a.place < b.place;
+    });
     // Equal keys lie in sequence order, so the pair of them with the lowest
     // second place is a key's first entry and its next.
     KeyOrder keyOrder;
