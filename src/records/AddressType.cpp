@@ -3,21 +3,11 @@
 #include "records/Text.h"
 
 namespace addressbook {
-AddressType::AddressType() {
-    // Not delegated: every entry's address starts as this one, and four
-    // moved temporaries cost 285 instructions.
-    setStreet(std::string());
-    setCity(std::string());
-    setState(std::string());
-    setZip(std::string());
-}
-
-AddressType::AddressType(std::string street, std::string city, std::string state, std::string zip) {
-    setStreet(std::move(street));
-    setCity(std::move(city));
-    setState(std::move(state));
-    setZip(std::move(zip));
-}
+AddressType::AddressType(std::string street, std::string city, std::string state, std::string zip)
+    : street_(std::move(street)),
+      city_(std::move(city)),
+      state_(std::move(state)),
+      zip_(std::move(zip)) {}
 
 void AddressType::print(std::ostream& out) const {
     putLine(out, {street_});

@@ -13,7 +13,7 @@
 namespace addressbook {
 class AddressType {
 public:
-    AddressType();
+    AddressType() = default;
     AddressType(std::string street, std::string city, std::string state, std::string zip);
 
     void setStreet(std::string value) { street_ = std::move(value); }

@@ -3,19 +3,13 @@
 #include "records/Text.h"
 
 namespace addressbook {
-ExtPersonType::ExtPersonType() {
-    setPhoneNumber(std::string());
-    setStatus(std::string());
-}
-
 ExtPersonType::ExtPersonType(std::string firstName, std::string lastName, AddressType address,
                              DateType birthDate, std::string phoneNumber, std::string status)
-    : PersonType(std::move(firstName), std::move(lastName)) {
-    setAddress(std::move(address));
-    setBirthDate(birthDate);
-    setPhoneNumber(std::move(phoneNumber));
-    setStatus(std::move(status));
-}
+    : PersonType(std::move(firstName), std::move(lastName)),
+      address_(std::move(address)),
+      birthDate_(birthDate),
+      phoneNumber_(std::move(phoneNumber)),
+      status_(std::move(status)) {}
 
 std::string ExtPersonType::toString() const {
     const std::string name = PersonType::toString();

@@ -21,7 +21,7 @@
 namespace addressbook {
 class ExtPersonType final : public PersonType {
 public:
-    ExtPersonType();
+    ExtPersonType() = default;
     ExtPersonType(std::string firstName, std::string lastName, AddressType address,
                   DateType birthDate, std::string phoneNumber, std::string status);
 

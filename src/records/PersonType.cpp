@@ -3,17 +3,8 @@
 #include "records/Text.h"
 
 namespace addressbook {
-PersonType::PersonType() {
-    // Not delegated, as in AddressType(): every node a load makes starts as
-    // this one, and two moved temporaries cost 168 instructions more (callgrind).
-    setFirstName(std::string());
-    setLastName(std::string());
-}
-
-PersonType::PersonType(std::string first, std::string last) {
-    setFirstName(std::move(first));
-    setLastName(std::move(last));
-}
+PersonType::PersonType(std::string first, std::string last)
+    : firstName_(std::move(first)), lastName_(std::move(last)) {}
 
 std::string PersonType::getNameKey() const {
     std::string key;

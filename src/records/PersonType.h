@@ -17,7 +17,7 @@
 namespace addressbook {
 class PersonType {
 public:
-    PersonType();
+    PersonType() = default;
     PersonType(std::string first, std::string last);
 
     void setFirstName(std::string name) { firstName_ = std::move(name); }
