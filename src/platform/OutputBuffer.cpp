@@ -52,7 +52,7 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
 std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
     // A piece that fits is copied in at once, without the general version's
     // loop over the room left: a save puts some ten pieces an entry. The
-    // rest is out of line, which keeps this path to a few instructions.
+    // rest is out of line, which keeps this path short.
     const auto wanted = static_cast<std::size_t>(size);
     if (wanted > static_cast<std::size_t>(epptr() - pptr()) || !failure_.ok()) {
         return putAfterDrain(data, size);
