@@ -16,8 +16,8 @@
 namespace addressbook {
 // True for the "C" locale's white space: ' ', \t, \n, \v, \f and \r.
 constexpr bool isBlankByte(char c) {
-    // One mask test, not six comparisons: 2% fewer instructions in a load of
-    // 10^5 entries (callgrind).
+    // One mask test, not six comparisons: a load asks this of every byte
+    // of the lines it trims.
     constexpr std::uint64_t kBlanks =
         1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
     const auto byte = static_cast<unsigned char>(c);
