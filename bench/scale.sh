@@ -14,11 +14,13 @@
 # "Option: " prompt on standard output (a session of just "8").
 #
 # Each timing is repeated (3 times by default) and the MINIMUM wall time is
-# reported; peak RSS is the largest seen over the repeats. Wall time is
-# taken around `/usr/bin/time -v`, which also gives the peak RSS ("Maximum
-# resident set size"). After every session the script checks that the
-# program exited successfully and saved data.txt with as many lines (and
-# bytes) as the input.
+# reported, and beside it the minimum CPU time (user and system) of the
+# session, which other work on the machine disturbs less; peak RSS is the
+# largest seen over the repeats. Wall time is taken around `/usr/bin/time
+# -v`, which also gives the CPU times and the peak RSS ("Maximum resident
+# set size"). After every session the script checks that the program
+# exited successfully and saved data.txt with as many lines (and bytes) as
+# the input.
 #
 # With --abook, and abook installed, it then times a program people use for
 # the same job: the largest random-order book written in abook's own file
@@ -29,8 +31,11 @@
 # save) on the same entries. The two take turns,
 # one pair per repeat; it prints the minimum of each and their ratio.
 #
-# Usage: bench/scale.sh [--quick] [--reps N] [--phases] [--compare PROGRAM]... [--abook]
+# Usage: bench/scale.sh [--quick] [--orders "ORDER..."] [--reps N] [--phases]
+#                       [--compare PROGRAM]... [--abook]
 #   --quick   only n = 10^4 and 10^5
+#   --orders "ORDER..."  only these orders of random, sorted and reverse
+#             (the targets need all three)
 #   --reps N  repeat each timing N times (default 3)
 #   --phases  also time the phases of a session (load, listings, save,
 #             freeing) on the largest books, with session_phases
@@ -56,6 +61,7 @@ abook=0
 while (($#)); do
   case "$1" in
     --quick) sizes=(10000 100000) ;;
+    --orders) read -ra orders <<<"${2:?--orders needs a list}"; shift ;;
     --reps) reps="${2:?--reps needs a number}"; shift ;;
     --phases) phases=1 ;;
     --compare) compares+=("$(realpath "${2:?--compare needs a program}")"); shift ;;
@@ -112,7 +118,8 @@ timing="$work/time.txt"
 
 # Runs "$@" under /usr/bin/time -v in directory $1 (the rest is the
 # command), stdin from $STDIN_FILE, stdout to /dev/null. Sets WALL (seconds)
-# and RSS_KB. Fails the script if the command fails.
+# RSS_KB and CPU (user and system seconds). Fails the script if the command
+# fails.
 measure() {
   local dir="$1"; shift
   local start end status=0
@@ -126,6 +133,7 @@ measure() {
   fi
   WALL=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
   RSS_KB=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$timing")
+  CPU=$(awk -F': *' '/(User|System) time \(seconds\)/ { cpu += $2 } END { printf "%.6f", cpu }' "$timing")
 }
 
 # Runs $2 under first_prompt in directory $1 on a fresh copy of input.txt
@@ -228,8 +236,8 @@ done
 echo
 
 declare -A wall floor_wall prompt rss phase_report
-header=(n order wall_s floor_s ratio prompt_s peak_MiB bytes/entry)
-format='%9s  %-16s %8s %8s %7s %8s %8s %7s'
+header=(n order wall_s cpu_s floor_s ratio prompt_s peak_MiB bytes/entry)
+format='%9s  %-16s %8s %8s %8s %7s %8s %8s %7s'
 ((${#compares[@]} == 0)) || { header+=(vs_this); format+=' %7s'; }
 # shellcheck disable=SC2059
 printf "$format\n" "${header[@]}"
@@ -242,13 +250,14 @@ for n in "${sizes[@]}"; do
     input_bytes=$(wc -c <"$dir/input.txt")
     ((input_lines == 8 * n)) || { log "scale.sh: generator wrote $input_lines lines for n=$n"; exit 1; }
 
-    best=""; best_floor=""; best_prompt=""; peak=0
-    base=(); base_prompt=(); base_peak=()
+    best=""; best_cpu=""; best_floor=""; best_prompt=""; peak=0
+    base=(); base_cpu=(); base_prompt=(); base_peak=()
     for ((rep = 1; rep <= reps; rep++)); do
       # The programs and the floor take turns, so that a busy spell on the
       # machine falls on all of them alike.
       session "$dir" "$program"
       best=$(if [[ -z "$best" ]]; then echo "$WALL"; else min "$best" "$WALL"; fi)
+      best_cpu=$(if [[ -z "$best_cpu" ]]; then echo "$CPU"; else min "$best_cpu" "$CPU"; fi)
       peak=$(max "$peak" "$RSS_KB")
       measure_prompt "$dir" "$program"
       best_prompt=$(if [[ -z "$best_prompt" ]]; then echo "$PROMPT"; else min "$best_prompt" "$PROMPT"; fi)
@@ -260,6 +269,7 @@ for n in "${sizes[@]}"; do
       for c in "${!compares[@]}"; do
         session "$dir" "${compares[c]}"
         base[c]=$(if [[ -z "${base[c]:-}" ]]; then echo "$WALL"; else min "${base[c]}" "$WALL"; fi)
+        base_cpu[c]=$(if [[ -z "${base_cpu[c]:-}" ]]; then echo "$CPU"; else min "${base_cpu[c]}" "$CPU"; fi)
         base_peak[c]=$(max "${base_peak[c]:-0}" "$RSS_KB")
         measure_prompt "$dir" "${compares[c]}"
         base_prompt[c]=$(if [[ -z "${base_prompt[c]:-}" ]]; then echo "$PROMPT"; else min "${base_prompt[c]}" "$PROMPT"; fi)
@@ -275,17 +285,17 @@ for n in "${sizes[@]}"; do
     prompt[$n,$order]=$best_prompt
     floor_wall[$n,$order]=$best_floor
     rss[$n,$order]=$peak
-    row() {  # label wall prompt kb [vs_this]
-      awk -v n="$n" -v o="$1" -v w="$2" -v f="$best_floor" -v p="$3" -v kb="$4" -v vs="${5:-}" 'BEGIN {
-        printf "%9d  %-16s %8.3f %8.3f %6.2fx %8.3f %8.1f %7.0f", n, o, w, f, w / f, p, kb / 1024, kb * 1024 / n
+    row() {  # label wall cpu prompt kb [vs_this]
+      awk -v n="$n" -v o="$1" -v w="$2" -v u="$3" -v f="$best_floor" -v p="$4" -v kb="$5" -v vs="${6:-}" 'BEGIN {
+        printf "%9d  %-16s %8.3f %8.3f %8.3f %6.2fx %8.3f %8.1f %7.0f", n, o, w, u, f, w / f, p, kb / 1024, kb * 1024 / n
         if (vs != "") printf " %6.3fx", vs
         printf "\n"
       }'
     }
-    row "$order" "$best" "$best_prompt" "$peak" "$( ((${#compares[@]} == 0)) || echo 1)"
+    row "$order" "$best" "$best_cpu" "$best_prompt" "$peak" "$( ((${#compares[@]} == 0)) || echo 1)"
     for c in "${!compares[@]}"; do
       label=$(basename "$(dirname "${compares[c]}")")
-      row "  ${label:0:14}" "${base[c]}" "${base_prompt[c]}" "${base_peak[c]}" \
+      row "  ${label:0:14}" "${base[c]}" "${base_cpu[c]}" "${base_prompt[c]}" "${base_peak[c]}" \
         "$(awk -v a="${base[c]}" -v b="$best" 'BEGIN { print a / b }')"
     done
     rm -rf "$dir"
@@ -311,6 +321,7 @@ fi
 
 # ---- Targets, on the largest book of this run
 
+[[ " ${orders[*]} " == *" random "*" sorted "*" reverse "* ]] || exit 0
 echo
 if ((n != 1000000)); then
   echo "targets (set for 10^6 entries; shown for this run's largest, n=$n):"
