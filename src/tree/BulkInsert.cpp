@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -71,6 +72,51 @@ struct Sorted {
     Place place;
 };
 
+unsigned byteOf(const KeyPrefix& key, unsigned byte) {
+    const std::uint64_t half = byte < 8 ? key.high : key.low;
+    return static_cast<unsigned>(half >> (56 - 8 * (byte % 8))) & 0xFFU;
+}
+
+// Fewer entries than this are left to std::sort.
+constexpr std::size_t kFewToSort = 32;
+
+// Orders [first, last), whose keys agree before `byte`, by the bytes of their
+// prefixes from `byte` on, one byte per pass into `room` (as large) and back,
+// and what is left, a few entries or equal prefixes, by `less`. It reads the
+// entries a few times in sequence where std::sort of a large book jumps
+// across them, and after two passes each bucket fits in the cache.
+template <typename Less>
+void sortByKey(Sorted* first, Sorted* last, unsigned byte, Sorted* room, const Less& less) {
+    const auto size = static_cast<std::size_t>(last - first);
+    if (size < kFewToSort || byte == sizeof(KeyPrefix)) {
+        std::sort(first, last, less);
+        return;
+    }
+    std::size_t start[257] = {};
+    for (const Sorted* entry = first; entry != last; ++entry) {
+        ++start[byteOf(entry->key, byte) + 1];
+    }
+    if (std::find(std::begin(start), std::end(start), size) != std::end(start)) {
+        sortByKey(first, last, byte + 1, room, less);  // one byte for all: nothing moves
+        return;
+    }
+    for (std::size_t bucket = 1; bucket < 257; ++bucket) {
+        start[bucket] += start[bucket - 1];
+    }
+    std::size_t next[256];
+    std::copy(start, start + 256, next);
+    for (const Sorted* entry = first; entry != last; ++entry) {
+        room[next[byteOf(entry->key, byte)]++] = *entry;
+    }
+    std::copy(room, room + size, first);
+    for (std::size_t bucket = 0; bucket < 256; ++bucket) {
+        if (start[bucket + 1] - start[bucket] > 1) {
+            sortByKey(first + start[bucket], first + start[bucket + 1], byte + 1,
+                      room + start[bucket], less);
+        }
+    }
+}
+
 // The places in key order, or the repeat of a key that insertAll() returns.
 struct KeyOrder {
     std::vector<Place> places;
@@ -97,10 +143,14 @@ KeyOrder inKeyOrder(const EntrySource& source) {
         const std::string_view joinedTheirs[] = {theirs.last, " ", theirs.first};
         return compareJoined(joinedMine, joinedTheirs);
     };
-    std::sort(sorted.begin(), sorted.end(), [&order](const Sorted& a, const Sorted& b) {
-        const int byKey = order(a, b);
-        return byKey != 0 ? byKey < 0 : a.place < b.place;
-    });
+    {
+        const auto room = std::make_unique_for_overwrite<Sorted[]>(sorted.size());
+        sortByKey(sorted.data(), sorted.data() + sorted.size(), 0, room.get(),
+                  [&order](const Sorted& a, const Sorted& b) {
+                      const int byKey = order(a, b);
+                      return byKey != 0 ? byKey < 0 : a.place < b.place;
+                  });
+    }
     // Equal keys lie in sequence order, so the pair of them with the lowest
     // second place is a key's first entry and its next.
     KeyOrder keyOrder;
