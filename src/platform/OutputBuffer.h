@@ -33,7 +33,7 @@ inline constexpr std::string_view kLineEnd = "\n";
 // The size of the buffer's block: a save or a listing of a large book is one
 // system call a block. A listing gathers its entries in blocks of this size
 // too: as large as the buffer's, each goes to the sink without a copy.
-inline constexpr std::size_t kOutputBlockSize = std::size_t{1} << 16;
+inline constexpr std::size_t kOutputBlockSize = std::size_t{1} << 20;
 
 class OutputBuffer : public std::streambuf {
 public:
