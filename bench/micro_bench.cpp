@@ -292,7 +292,9 @@ void BM_Save(benchmark::State& state) {
 //
 // The same tree (the shape a random-order book gives), with its nodes in
 // three placements, to show how much of the walks' cost is cache misses:
-//   0 as loaded      nodes allocated in file order, as load() leaves them
+//   0 as loaded      nodes made in pre-order, as the load makes them
+//                    (EntryTree::insertAll): a walk in key order jumps
+//                    between the left and right subtrees
 //   1 moved in place the entries moved among the same nodes so that node
 //                    addresses ascend with the name key (the street text,
 //                    allocated separately, stays where it was)
@@ -446,7 +448,8 @@ void BM_Placed_Destroy(benchmark::State& state) {
                             static_cast<std::int64_t>(sizeOf(state)));
 }
 
-// The cost of placement 1 itself, as finish() could do it after linking.
+// The cost of placement 1 itself, were the load to do it once the nodes
+// are linked.
 void BM_Placed_MoveInPlace(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

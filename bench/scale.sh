@@ -4,42 +4,47 @@
 # For n = 10^4, 10^5, 10^6 entries and each order of the data file (random,
 # sorted and reverse name-key order) this generates data.txt in a temporary
 # directory and times one whole session there: start, "1" (depth-first
-# listing), "2" (breadth-first listing), "6" and "7" (an entry added and
-# deleted again: only a changed book is saved, and this one is saved as it
-# was loaded), "8" (save and exit), with standard output sent to /dev/null.
-# Side by side, in the same run and on the same file, it times io_floor:
-# read the file line by line, write the same bytes once to a new file and
-# twice to /dev/null in large blocks and fsync the new file, the bare I/O of
-# such a session. It also times, with first_prompt, how long the program
-# takes from its start to its first "Option: " prompt on standard output (a
-# session of just "8").
+# listing), "2" (breadth-first listing), "6" (add an entry), "7" (delete it
+# again), "8" (save and exit: the book was changed, so it is saved), with
+# standard output sent to /dev/null. Side by side, in the same run and on the same
+# file, it times io_floor: read the file line by line, write the same bytes
+# once to a new file and twice to /dev/null in large blocks and fsync the
+# new file, the bare I/O of such a session. It also times, with
+# first_prompt, how long the program takes from its start to its first
+# "Option: " prompt on standard output (a session of just "8").
 #
 # Each timing is repeated (3 times by default) and the MINIMUM wall time is
-# reported; peak RSS is the largest seen over the repeats. Wall time is
-# taken around `/usr/bin/time -v`, which also gives the peak RSS ("Maximum
-# resident set size"). After every session the script checks that the
-# program exited successfully and saved data.txt (a new file in its place)
-# with as many lines (and bytes) as the input.
+# reported, and beside it the minimum CPU time (user and system) of the
+# session, which other work on the machine disturbs less; peak RSS is the
+# largest seen over the repeats. Wall time is taken around `/usr/bin/time
+# -v`, which also gives the CPU times and the peak RSS ("Maximum resident
+# set size"). After every session the script checks that the program
+# exited successfully and saved data.txt with as many lines (and bytes) as
+# the input.
 #
 # With --abook, and abook installed, it then times a program people use for
 # the same job: the largest random-order book written in abook's own file
 # format (the sections abook itself writes when it exports a book), and
 # `abook --convert` from that file to CSV, which reads the whole book and
-# writes it out (no sort, no tree, no fsync), beside a session of this build
-# that only adds and deletes an entry and chooses "8" (load and save), on
-# the same entries. The two take turns, one pair per repeat; it prints the
-# minimum of each and their ratio.
+# writes it out (no sort, no tree, no fsync), beside a session of this
+# build that adds an entry, deletes it and saves ("6", "7", "8": load and
+# save) on the same entries. The two take turns,
+# one pair per repeat; it prints the minimum of each and their ratio.
 #
-# Usage: bench/scale.sh [--quick] [--reps N] [--phases] [--compare PROGRAM] [--abook]
+# Usage: bench/scale.sh [--quick] [--orders "ORDER..."] [--reps N] [--phases]
+#                       [--compare PROGRAM]... [--abook]
 #   --quick   only n = 10^4 and 10^5
+#   --orders "ORDER..."  only these orders of random, sorted and reverse
+#             (the targets need all three)
 #   --reps N  repeat each timing N times (default 3)
 #   --phases  also time the phases of a session (load, listings, save,
 #             freeing) on the largest books, with session_phases
 #   --compare PROGRAM  also time another build of addressbook (an older
-#             commit, say) on the same files in the same run, and print its
-#             figures beside this build's
-#   --abook   also time abook 0.6's --convert beside a session that loads
-#             and saves (needs /usr/bin/abook; an error without it)
+#             commit, say) on the same files in the same run, taking turns,
+#             and print its figures in a row under this build's, with its
+#             wall time over this build's; may be given more than once
+#   --abook   also time abook 0.6's --convert beside session "8" (needs
+#             /usr/bin/abook; an error without it)
 # Needs nothing but a C++ toolchain, cmake and ninja; builds the bench
 # preset in build/bench and installs GNU time if /usr/bin/time is missing.
 set -euo pipefail
@@ -50,15 +55,16 @@ sizes=(10000 100000 1000000)
 orders=(random sorted reverse)
 reps=3
 phases=0
-compare=""
+compares=()
 abook=0
 
 while (($#)); do
   case "$1" in
     --quick) sizes=(10000 100000) ;;
+    --orders) read -ra orders <<<"${2:?--orders needs a list}"; shift ;;
     --reps) reps="${2:?--reps needs a number}"; shift ;;
     --phases) phases=1 ;;
-    --compare) compare=$(realpath "${2:?--compare needs a program}"); shift ;;
+    --compare) compares+=("$(realpath "${2:?--compare needs a program}")"); shift ;;
     --abook) abook=1 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "scale.sh: unknown argument: $1" >&2; exit 2 ;;
@@ -94,23 +100,26 @@ generate="$build/bench/generate_data"
 floor="$build/bench/io_floor"
 first_prompt="$build/bench/first_prompt"
 session_phases="$build/bench/session_phases"
-[[ -z "$compare" || -x "$compare" ]] || { log "scale.sh: $compare is not a program"; exit 2; }
+for compare in "${compares[@]}"; do
+  [[ -x "$compare" ]] || { log "scale.sh: $compare is not a program"; exit 2; }
+done
 
 # ---- Work area
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-scale.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# An entry added and deleted again, the book's tree left as it was: enough
-# of a change that the session saves.
-touch_book='6\nPasser\nBy\n1 Passer Road\nByville\nST\n00000\n1\n2\n1990\n555-0000\nfriend\n7\nBy\nPasser\n'
-printf '1\n2\n%b8\n' "$touch_book" >"$work/menu.txt"
-printf '%b8\n' "$touch_book" >"$work/save.txt"
+# An entry added and deleted again, so that "8" saves the book; the
+# session proper lists the book both ways first.
+printf '6\nZzscale\nZzscale\nStreet\nCity\nST\n00000\n1\n1\n2000\n555-0000\nnew\n7\nZzscale\nZzscale\n8\n' \
+  >"$work/change.txt"
+{ printf '1\n2\n'; cat "$work/change.txt"; } >"$work/menu.txt"
 printf '8\n' >"$work/leave.txt"
 timing="$work/time.txt"
 
 # Runs "$@" under /usr/bin/time -v in directory $1 (the rest is the
 # command), stdin from $STDIN_FILE, stdout to /dev/null. Sets WALL (seconds)
-# and RSS_KB. Fails the script if the command fails.
+# RSS_KB and CPU (user and system seconds). Fails the script if the command
+# fails.
 measure() {
   local dir="$1"; shift
   local start end status=0
@@ -124,6 +133,7 @@ measure() {
   fi
   WALL=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
   RSS_KB=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$timing")
+  CPU=$(awk -F': *' '/(User|System) time \(seconds\)/ { cpu += $2 } END { printf "%.6f", cpu }' "$timing")
 }
 
 # Runs $2 under first_prompt in directory $1 on a fresh copy of input.txt
@@ -139,14 +149,10 @@ measure_prompt() {
 # One session of program $2 in directory $1 on a fresh copy of input.txt,
 # with its checks; sets WALL and RSS_KB. Its input is menu.txt, or the file $3.
 session() {
-  local dir="$1" prog="$2" copied
+  local dir="$1" prog="$2"
   cp "$dir/input.txt" "$dir/data.txt"
-  copied=$(stat -c %i "$dir/data.txt")
   STDIN_FILE="${3:-$work/menu.txt}" measure "$dir" "$prog"
   [[ -f "$dir/data.txt" ]] || { log "scale.sh: no data.txt after the session (n=$n $order)"; exit 1; }
-  if [[ $(stat -c %i "$dir/data.txt") == "$copied" ]]; then
-    log "scale.sh: the session did not save data.txt (n=$n $order, $prog)"; exit 1
-  fi
   saved_lines=$(wc -l <"$dir/data.txt")
   saved_bytes=$(wc -c <"$dir/data.txt")
   if ((saved_lines != input_lines || saved_bytes != input_bytes)); then
@@ -154,10 +160,7 @@ session() {
       "input $input_lines / $input_bytes (n=$n $order, $prog)"
     exit 1
   fi
-  # This build's temporary file, or that of a build from before it was
-  # hidden (--compare).
-  if compgen -G "$dir/.data.txt.addressbook-*" >/dev/null ||
-    compgen -G "$dir/data.txt.tmp-*" >/dev/null; then
+  if compgen -G "$dir/data.txt.tmp-*" >/dev/null; then
     log "scale.sh: the save left a temporary file behind (n=$n $order)"; exit 1
   fi
   rm -f "$dir/data.txt"
@@ -179,14 +182,14 @@ abook_file() {
     }' "$1"
 }
 
-# Pairs of (a session of this build that loads and saves, abook --convert
-# to CSV) on the book in directory $1, taking turns; sets ABOOK_REPORT.
+# Pairs of (session "8" of this build, abook --convert to CSV) on the book
+# in directory $1, taking turns; sets ABOOK_REPORT.
 abook_pairs() {
   local dir="$1" ours="" theirs="" rep csv_lines
   abook_file "$dir/input.txt" >"$dir/book.abook"
   mkdir -p "$work/abook-home"  # no abookrc of the person running this
   for ((rep = 1; rep <= reps; rep++)); do
-    session "$dir" "$program" "$work/save.txt"
+    session "$dir" "$program" "$work/change.txt"
     ours=$(if [[ -z "$ours" ]]; then echo "$WALL"; else min "$ours" "$WALL"; fi)
     STDIN_FILE=/dev/null measure "$dir" env HOME="$work/abook-home" abook --convert \
       --informat abook --infile book.abook --outformat csv --outfile book.csv
@@ -221,22 +224,21 @@ echo "CPU model:     ${cpu_model:-unknown}"
 echo "commit:        $commit"
 echo "load average:  $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews timings)"
 echo "work dir fs:   $(df -PT "$work" | awk 'NR == 2 { print $2 }') ($work)"
-echo "session:       stdin \"1\\n2\\n\", an entry added and deleted, \"8\\n\", stdout to"
-echo "               /dev/null; wall = minimum of $reps runs,"
+echo "session:       stdin \"1 2 6 (an entry) 7 (that entry) 8\", stdout to /dev/null;"
+echo "               wall = minimum of $reps runs,"
 echo "               RSS = largest peak over those runs (/usr/bin/time -v)"
 echo "floor:         io_floor on the same file (read by lines; the same bytes once to a new"
 echo "               file, fsynced, and twice to /dev/null, in 1 MiB blocks)"
 echo "prompt:        seconds from start to the first \"Option: \" (first_prompt, minimum)"
-[[ -z "$compare" ]] || echo "compared with: $compare (the base_ columns)"
+for compare in "${compares[@]}"; do
+  echo "compared with: $compare (a row of its own, vs_this = its wall / this build's)"
+done
 echo
 
 declare -A wall floor_wall prompt rss phase_report
-header=(n order wall_s floor_s ratio prompt_s peak_MiB bytes/entry)
-format='%9s  %-8s %8s %8s %7s %8s %8s %7s'
-if [[ -n "$compare" ]]; then
-  header+=(base_wall base_ratio base_prompt base_MiB)
-  format+=' %9s %10s %11s %8s'
-fi
+header=(n order wall_s cpu_s floor_s ratio prompt_s peak_MiB bytes/entry)
+format='%9s  %-16s %8s %8s %8s %7s %8s %8s %7s'
+((${#compares[@]} == 0)) || { header+=(vs_this); format+=' %7s'; }
 # shellcheck disable=SC2059
 printf "$format\n" "${header[@]}"
 for n in "${sizes[@]}"; do
@@ -248,13 +250,14 @@ for n in "${sizes[@]}"; do
     input_bytes=$(wc -c <"$dir/input.txt")
     ((input_lines == 8 * n)) || { log "scale.sh: generator wrote $input_lines lines for n=$n"; exit 1; }
 
-    best=""; best_floor=""; best_prompt=""; peak=0
-    base=""; base_prompt=""; base_peak=0
+    best=""; best_cpu=""; best_floor=""; best_prompt=""; peak=0
+    base=(); base_cpu=(); base_prompt=(); base_peak=()
     for ((rep = 1; rep <= reps; rep++)); do
       # The programs and the floor take turns, so that a busy spell on the
       # machine falls on all of them alike.
       session "$dir" "$program"
       best=$(if [[ -z "$best" ]]; then echo "$WALL"; else min "$best" "$WALL"; fi)
+      best_cpu=$(if [[ -z "$best_cpu" ]]; then echo "$CPU"; else min "$best_cpu" "$CPU"; fi)
       peak=$(max "$peak" "$RSS_KB")
       measure_prompt "$dir" "$program"
       best_prompt=$(if [[ -z "$best_prompt" ]]; then echo "$PROMPT"; else min "$best_prompt" "$PROMPT"; fi)
@@ -263,13 +266,14 @@ for n in "${sizes[@]}"; do
       best_floor=$(if [[ -z "$best_floor" ]]; then echo "$WALL"; else min "$best_floor" "$WALL"; fi)
       rm -f "$dir/floor-out.txt"
 
-      if [[ -n "$compare" ]]; then
-        session "$dir" "$compare"
-        base=$(if [[ -z "$base" ]]; then echo "$WALL"; else min "$base" "$WALL"; fi)
-        base_peak=$(max "$base_peak" "$RSS_KB")
-        measure_prompt "$dir" "$compare"
-        base_prompt=$(if [[ -z "$base_prompt" ]]; then echo "$PROMPT"; else min "$base_prompt" "$PROMPT"; fi)
-      fi
+      for c in "${!compares[@]}"; do
+        session "$dir" "${compares[c]}"
+        base[c]=$(if [[ -z "${base[c]:-}" ]]; then echo "$WALL"; else min "${base[c]}" "$WALL"; fi)
+        base_cpu[c]=$(if [[ -z "${base_cpu[c]:-}" ]]; then echo "$CPU"; else min "${base_cpu[c]}" "$CPU"; fi)
+        base_peak[c]=$(max "${base_peak[c]:-0}" "$RSS_KB")
+        measure_prompt "$dir" "${compares[c]}"
+        base_prompt[c]=$(if [[ -z "${base_prompt[c]:-}" ]]; then echo "$PROMPT"; else min "${base_prompt[c]}" "$PROMPT"; fi)
+      done
     done
     if ((phases)) && [[ "$n" == "${sizes[-1]}" ]]; then
       phase_report[$order]=$("$session_phases" "$dir/input.txt")
@@ -281,12 +285,19 @@ for n in "${sizes[@]}"; do
     prompt[$n,$order]=$best_prompt
     floor_wall[$n,$order]=$best_floor
     rss[$n,$order]=$peak
-    awk -v n="$n" -v o="$order" -v w="$best" -v f="$best_floor" -v p="$best_prompt" -v kb="$peak" \
-        -v bw="$base" -v bp="$base_prompt" -v bkb="$base_peak" 'BEGIN {
-      printf "%9d  %-8s %8.3f %8.3f %6.2fx %8.3f %8.1f %7.0f", n, o, w, f, w / f, p, kb / 1024, kb * 1024 / n
-      if (bw != "") printf " %9.3f %9.2fx %11.3f %8.1f", bw, bw / f, bp, bkb / 1024
-      printf "\n"
-    }'
+    row() {  # label wall cpu prompt kb [vs_this]
+      awk -v n="$n" -v o="$1" -v w="$2" -v u="$3" -v f="$best_floor" -v p="$4" -v kb="$5" -v vs="${6:-}" 'BEGIN {
+        printf "%9d  %-16s %8.3f %8.3f %8.3f %6.2fx %8.3f %8.1f %7.0f", n, o, w, u, f, w / f, p, kb / 1024, kb * 1024 / n
+        if (vs != "") printf " %6.3fx", vs
+        printf "\n"
+      }'
+    }
+    row "$order" "$best" "$best_cpu" "$best_prompt" "$peak" "$( ((${#compares[@]} == 0)) || echo 1)"
+    for c in "${!compares[@]}"; do
+      label=$(basename "$(dirname "${compares[c]}")")
+      row "  ${label:0:14}" "${base[c]}" "${base_cpu[c]}" "${base_prompt[c]}" "${base_peak[c]}" \
+        "$(awk -v a="${base[c]}" -v b="$best" 'BEGIN { print a / b }')"
+    done
     rm -rf "$dir"
   done
 done
@@ -310,6 +321,7 @@ fi
 
 # ---- Targets, on the largest book of this run
 
+[[ " ${orders[*]} " == *" random "*" sorted "*" reverse "* ]] || exit 0
 echo
 if ((n != 1000000)); then
   echo "targets (set for 10^6 entries; shown for this run's largest, n=$n):"

@@ -10,6 +10,7 @@
 #include "platform/OutputBuffer.h"
 #include "platform/Signals.h"
 #include "platform/StandardStreams.h"
+#include "platform/Status.h"
 #include "records/Text.h"
 
 #ifdef ADDRESSBOOK_LINE_EDITING
@@ -86,10 +87,10 @@ int main(int argc, char* argv[]) {
     OutputBuffer outBuffer(writeStandardOutput, /*flushWrites=*/true);
     std::ostream out(&outBuffer);
     int status = argc > 1 ? answerCommandLine(argc, argv, out) : runSession(out);
-    out.flush();
-    if (!outBuffer.failure().ok()) {
-        std::cerr << "Error: Could not write to standard output: " << outBuffer.failure().reason()
-                  << std::endl;
+    // Standard output's buffer keeps its first failed write; draining it is
+    // where that is told.
+    if (const Status drained = outBuffer.drain(); !drained.ok()) {
+        std::cerr << "Error: Could not write to standard output: " << drained.reason() << std::endl;
         status = EXIT_FAILURE;
     }
     return status;

@@ -4,15 +4,11 @@
 #include <utility>
 
 namespace addressbook {
-// 1 MiB, not 64 KiB: a save of 10^6 entries takes 0.102 s, not 0.127 s
-// (session_phases), most of it fewer system calls.
-constexpr std::size_t kBufferSize = 1 << 20;
-
 OutputBuffer::OutputBuffer(Sink sink, bool flushWrites)
     : sink_(std::move(sink)),
       flushWrites_(flushWrites),
-      space_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
-    setp(space_.get(), space_.get() + kBufferSize);
+      space_(std::make_unique_for_overwrite<char[]>(kOutputBlockSize)) {
+    setp(space_.get(), space_.get() + kOutputBlockSize);
 }
 
 void OutputBuffer::write(const char* data, std::size_t size) {
@@ -37,7 +33,7 @@ void OutputBuffer::write(const char* data, std::size_t size) {
 
 Status OutputBuffer::drain() {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
-    setp(space_.get(), space_.get() + kBufferSize);
+    setp(space_.get(), space_.get() + kOutputBlockSize);
     write(space_.get(), size);
     return failure_;
 }
@@ -54,9 +50,9 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
 }
 
 std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
-    // A piece that fits is copied in without the general version's loop: a
-    // save runs 13% fewer instructions (callgrind, 10^5 entries). The rest
-    // is out of line, which keeps this path to a few instructions.
+    // A piece that fits is copied in at once, without the general version's
+    // loop over the room left: a save puts some ten pieces an entry. The
+    // rest is out of line, which keeps this path short.
     const auto wanted = static_cast<std::size_t>(size);
     if (wanted > static_cast<std::size_t>(epptr() - pptr()) || !failure_.ok()) {
         return putAfterDrain(data, size);
@@ -72,7 +68,7 @@ std::streamsize OutputBuffer::putAfterDrain(const char* data, std::streamsize si
     }
     const auto wanted = static_cast<std::size_t>(size);
     // A piece larger than the buffer (a long listing) goes out without a copy.
-    if (wanted >= kBufferSize) {
+    if (wanted >= kOutputBlockSize) {
         write(data, wanted);
         return failure_.ok() ? size : 0;
     }

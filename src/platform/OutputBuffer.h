@@ -1,11 +1,15 @@
 // The program's one buffered output, for standard output and for the file a
-// save fills: bytes gather in a large buffer and go to the sink in blocks,
-// each newline as kLineEnd. A flush (at each line of a record, after a
-// prompt) writes out what is gathered only with `flushWrites`, which
-// standard output needs for a prompt to show. The save's file goes without,
-// so a record's flush per line costs it nothing: drain() writes it out once
-// at the end. The first failed write is kept (failure()); nothing is
-// written after it, and every later write and flush fails.
+// save fills: bytes gather in a block of kOutputBlockSize and go to the sink
+// a block at a time, each newline as kLineEnd. A flush (at each line of a
+// record, after a prompt) writes out what is gathered only with
+// `flushWrites`, which standard output needs for a prompt to show. The
+// save's file goes without, so a record's flush per line costs it nothing.
+//
+// A failed write is told one way: the buffer keeps the first failure,
+// nothing is written after it, every later write and flush fails, and
+// drain() returns it. Whoever drains the buffer reports it: AtomicFile's
+// commit for a save, main() for standard output. The writers into the
+// buffer (the records' lines, the listings) need not look.
 #ifndef ADDRESSBOOK_PLATFORM_OUTPUTBUFFER_H
 #define ADDRESSBOOK_PLATFORM_OUTPUTBUFFER_H
 
@@ -26,6 +30,11 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 
+// The size of the buffer's block: a save or a listing of a large book is one
+// system call a block. A listing gathers its entries in blocks of this size
+// too: as large as the buffer's, each goes to the sink without a copy.
+inline constexpr std::size_t kOutputBlockSize = std::size_t{1} << 20;
+
 class OutputBuffer : public std::streambuf {
 public:
     // Writes all the bytes, or fails.
@@ -33,9 +42,8 @@ public:
 
     OutputBuffer(Sink sink, bool flushWrites);
 
-    // Writes out what is gathered; returns failure().
+    // Writes out what is gathered; returns the first failed write, if any.
     Status drain();
-    const Status& failure() const { return failure_; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -45,8 +53,8 @@ protected:
 private:
     void write(const char* data, std::size_t size);
     // xsputn() and sync() where they must write out what is gathered; kept
-    // out of line, so that the common paths need no stack frame: writeRecords
-    // of 10^6 entries into a save's buffer, 0.084 s, not 0.090 s.
+    // out of line, so that the paths taken for nearly every piece and every
+    // line end, which only copy or return, need no stack frame.
     [[gnu::noinline]] std::streamsize putAfterDrain(const char* data, std::streamsize size);
     [[gnu::noinline]] int flushOut();
 

@@ -11,11 +11,9 @@
 #include <utility>
 
 namespace addressbook {
-class LineWriter;
-
 class AddressType {
 public:
-    AddressType();
+    AddressType() = default;
     AddressType(std::string street, std::string city, std::string state, std::string zip);
 
     void setStreet(std::string value) { street_ = std::move(value); }
@@ -26,15 +24,9 @@ public:
     std::string getCity() const { return city_; }
     std::string getState() const { return state_; }
     std::string getZip() const { return zip_; }
-    // All four at once, copied into the strings held (see ExtPersonType::assign).
-    void assign(std::string_view street, std::string_view city, std::string_view state,
-                std::string_view zip);
 
     void print(std::ostream& out) const;
     std::string toString() const;
-    // Appends toString() to `text`; writes print() to `lines`.
-    void appendTo(std::string& text) const;
-    void writeTo(LineWriter& lines) const;
 
 private:
     std::string street_;

@@ -12,8 +12,6 @@
 #include <string>
 
 namespace addressbook {
-class LineWriter;
-
 class DateType {
 public:
     DateType() : DateType(0, 0, 0) {}
@@ -28,9 +26,6 @@ public:
 
     void print(std::ostream& out) const;
     std::string toString() const;
-    // Appends toString() to `text`; writes print() to `lines`.
-    void appendTo(std::string& text) const;
-    void writeTo(LineWriter& lines) const;
 
 private:
     // Three numbers as long as "-2147483648", each with a separator after it.

@@ -3,49 +3,32 @@
 #include "records/Text.h"
 
 namespace addressbook {
-ExtPersonType::ExtPersonType() {
-    setPhoneNumber(std::string());
-    setStatus(std::string());
-}
-
 ExtPersonType::ExtPersonType(std::string firstName, std::string lastName, AddressType address,
                              DateType birthDate, std::string phoneNumber, std::string status)
-    : PersonType(std::move(firstName), std::move(lastName)) {
-    setAddress(std::move(address));
-    setBirthDate(birthDate);
-    setPhoneNumber(std::move(phoneNumber));
-    setStatus(std::move(status));
-}
-
-void ExtPersonType::assign(const Fields& fields) {
-    assignNames(fields.firstName, fields.lastName);
-    address_.assign(fields.street, fields.city, fields.state, fields.zip);
-    birthDate_ = fields.birthDate;
-    assignText(phoneNumber_, fields.phoneNumber);
-    assignText(status_, fields.status);
-}
+    : PersonType(std::move(firstName), std::move(lastName)),
+      address_(std::move(address)),
+      birthDate_(birthDate),
+      phoneNumber_(std::move(phoneNumber)),
+      status_(std::move(status)) {}
 
 std::string ExtPersonType::toString() const {
+    const std::string name = PersonType::toString();
+    const std::string address = address_.toString();
+    const std::string date = birthDate_.toString();
     std::string text;
-    appendTo(text);
+    text.reserve(name.size() + 1 + phoneNumber_.size() + 2 + status_.size() + 1 + address.size() +
+                 1 + date.size());
+    text.append(name).append(1, '\n');
+    text.append(phoneNumber_).append(", ").append(status_).append(1, '\n');
+    text.append(address).append(1, '\n').append(date);
     return text;
 }
 
-void ExtPersonType::appendTo(std::string& text) const {
-    PersonType::appendTo(text);
-    text.append(1, '\n').append(phoneNumber_).append(", ").append(status_).append(1, '\n');
-    address_.appendTo(text);
-    text.append(1, '\n');
-    birthDate_.appendTo(text);
-}
-
 void ExtPersonType::print(std::ostream& out) const {
-    // The parts' own lines, under one sentry for the eight.
-    LineWriter lines(out);
-    PersonType::writeTo(lines);
-    birthDate_.writeTo(lines);
-    address_.writeTo(lines);
-    lines.line(phoneNumber_);
-    lines.line(status_);
+    PersonType::print(out);
+    birthDate_.print(out);
+    address_.print(out);
+    putLine(out, {phoneNumber_});
+    putLine(out, {status_});
 }
 }  // namespace addressbook

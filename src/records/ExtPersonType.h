@@ -21,7 +21,7 @@
 namespace addressbook {
 class ExtPersonType final : public PersonType {
 public:
-    ExtPersonType();
+    ExtPersonType() = default;
     ExtPersonType(std::string firstName, std::string lastName, AddressType address,
                   DateType birthDate, std::string phoneNumber, std::string status);
 
@@ -34,23 +34,6 @@ public:
     void setStatus(std::string status) { status_ = std::move(status); }
     std::string getStatus() const { return status_; }
 
-    // Every field of one record, as text the caller holds.
-    struct Fields {
-        std::string_view firstName;
-        std::string_view lastName;
-        std::string_view street;
-        std::string_view city;
-        std::string_view state;
-        std::string_view zip;
-        DateType birthDate;
-        std::string_view phoneNumber;
-        std::string_view status;
-    };
-    // Replaces every field, copying the text into the strings held, with no
-    // string made per field and moved in as the setters take them: the load
-    // fills each entry so, 0.04 s less at 10^6 entries (bench/session_phases).
-    void assign(const Fields& fields);
-
     // The listings' filters, which copy no field.
     bool hasLastName(const std::string& lastName) const { return this->lastName() == lastName; }
     bool hasBirthMonth(std::int32_t month) const { return birthDate_.getMonth() == month; }
@@ -58,9 +41,6 @@ public:
 
     std::string toString() const override;
     void print(std::ostream& out) const override;
-
-    // Appends toString() to `text`: a listing's block, without a string per entry.
-    void appendTo(std::string& text) const;
 
 private:
     AddressType address_;

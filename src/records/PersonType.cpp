@@ -3,22 +3,8 @@
 #include "records/Text.h"
 
 namespace addressbook {
-PersonType::PersonType() {
-    // Not delegated, as in AddressType(): every node a load makes starts as
-    // this one, and two moved temporaries cost 168 instructions more (callgrind).
-    setFirstName(std::string());
-    setLastName(std::string());
-}
-
-PersonType::PersonType(std::string first, std::string last) {
-    setFirstName(std::move(first));
-    setLastName(std::move(last));
-}
-
-void PersonType::assignNames(std::string_view first, std::string_view last) {
-    assignText(firstName_, first);
-    assignText(lastName_, last);
-}
+PersonType::PersonType(std::string first, std::string last)
+    : firstName_(std::move(first)), lastName_(std::move(last)) {}
 
 std::string PersonType::getNameKey() const {
     std::string key;
@@ -42,18 +28,9 @@ int PersonType::compareNameKey(std::string_view key) const {
 std::string PersonType::toString() const {
     std::string text;
     text.reserve(lastName_.size() + 2 + firstName_.size());
-    appendTo(text);
+    text.append(lastName_).append(", ").append(firstName_);
     return text;
 }
 
-void PersonType::appendTo(std::string& text) const {
-    text.append(lastName_).append(", ").append(firstName_);
-}
-
-void PersonType::print(std::ostream& out) const {
-    LineWriter lines(out);
-    writeTo(lines);
-}
-
-void PersonType::writeTo(LineWriter& lines) const { lines.line({firstName_, " ", lastName_}); }
+void PersonType::print(std::ostream& out) const { putLine(out, {firstName_, " ", lastName_}); }
 }  // namespace addressbook

@@ -15,19 +15,15 @@
 #include <utility>
 
 namespace addressbook {
-class LineWriter;
-
 class PersonType {
 public:
-    PersonType();
+    PersonType() = default;
     PersonType(std::string first, std::string last);
 
     void setFirstName(std::string name) { firstName_ = std::move(name); }
     void setLastName(std::string name) { lastName_ = std::move(name); }
     std::string getFirstName() const { return firstName_; }
     std::string getLastName() const { return lastName_; }
-    // Both names at once, copied into the strings held (see ExtPersonType::assign).
-    void assignNames(std::string_view first, std::string_view last);
 
     std::string getNameKey() const;
 
@@ -37,10 +33,6 @@ public:
 
     virtual std::string toString() const;
     virtual void print(std::ostream& out) const;
-
-    // Appends PersonType's toString() to `text`; writes PersonType's print() to `lines`.
-    void appendTo(std::string& text) const;
-    void writeTo(LineWriter& lines) const;
 
 protected:
     const std::string& firstName() const { return firstName_; }

@@ -49,6 +49,4 @@ std::optional<std::int32_t> scanInt32(std::string_view& text) {
     text.remove_prefix(static_cast<std::size_t>(stop - text.data()));
     return value;
 }
-
-void LineWriter::failed() { out_.setstate(std::ios::badbit); }
 }  // namespace addressbook

@@ -16,8 +16,8 @@
 namespace addressbook {
 // True for the "C" locale's white space: ' ', \t, \n, \v, \f and \r.
 constexpr bool isBlankByte(char c) {
-    // One mask test, not six comparisons: 2% fewer instructions in a load of
-    // 10^5 entries (callgrind).
+    // One mask test, not six comparisons: a load asks this of every byte
+    // of the lines it trims.
     constexpr std::uint64_t kBlanks =
         1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
     const auto byte = static_cast<unsigned char>(c);
@@ -37,17 +37,6 @@ constexpr std::string_view withoutEndingCarriageReturns(std::string_view line) {
     return line;
 }
 
-// Makes `field` hold a copy of `text`. A short text is copied into the
-// string's own room; a long one gets a string of just its size, where
-// assign() would take twice the room it had.
-inline void assignText(std::string& field, std::string_view text) {
-    if (text.size() <= field.capacity()) {
-        field.assign(text);
-    } else {
-        field = std::string(text);
-    }
-}
-
 // Compares the pieces of `a`, joined, with those of `b` as std::string::compare
 // would, without joining them. Negative, zero or positive.
 int compareJoined(std::span<const std::string_view> a, std::span<const std::string_view> b);
@@ -62,47 +51,29 @@ inline void writeText(std::ostream& out, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// Writes whole lines to `out`, each its pieces and then an end of line: a
-// newline and a flush of `out`. Every record's print() ends its lines this
-// way, a whole record under one LineWriter (one stream sentry, not one a
-// line). A failure sets badbit on `out`, and nothing is written after it.
-class LineWriter {
-public:
-    explicit LineWriter(std::ostream& out) : out_(out), ready_(out), good_(ready_) {}
-    LineWriter(const LineWriter&) = delete;
-    LineWriter& operator=(const LineWriter&) = delete;
-
-    void line(std::initializer_list<std::string_view> pieces) {
-        // Inline, so that each record's lines unroll: writeRecords of 10^6
-        // entries into the save's buffer takes 0.073 s, not 0.084 s.
-        if (!good_) {
-            return;
-        }
-        std::streambuf& buffer = *out_.rdbuf();
-        for (const std::string_view piece : pieces) {
-            const auto size = static_cast<std::streamsize>(piece.size());
-            good_ = good_ && buffer.sputn(piece.data(), size) == size;
-        }
-        good_ = good_ && buffer.sputc('\n') != std::streambuf::traits_type::eof();
-        good_ = good_ && buffer.pubsync() != -1;
-        if (!good_) {
-            failed();
-        }
-    }
-    void line(std::string_view text) { line({text}); }
-
-private:
-    void failed();
-
-    std::ostream& out_;
-    std::ostream::sentry ready_;
-    bool good_;
-};
-
+// Writes a line to `out`: its pieces, then an end of line, a newline and a
+// flush of `out`. A failure sets badbit on `out`, as the stream's own writes
+// do, and a failed stream gets nothing.
 inline void writeLine(std::ostream& out, std::initializer_list<std::string_view> pieces) {
-    LineWriter(out).line(pieces);
+    for (const std::string_view piece : pieces) {
+        writeText(out, piece);
+    }
+    out.put('\n').flush();
 }
 inline void writeLine(std::ostream& out, std::string_view line) { writeLine(out, {line}); }
+
+// A record's line, as writeLine() writes it, but straight into `out`'s
+// buffer: a save writes eight lines an entry, and no stream sentry is made
+// for any of them. Nothing here looks at the outcome: the buffer keeps its
+// first failure for whoever drains it (OutputBuffer.h).
+inline void putLine(std::ostream& out, std::initializer_list<std::string_view> pieces) {
+    std::streambuf& buffer = *out.rdbuf();
+    for (const std::string_view piece : pieces) {
+        buffer.sputn(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+    buffer.sputc('\n');
+    buffer.pubsync();
+}
 }  // namespace addressbook
 
 #endif  // ADDRESSBOOK_RECORDS_TEXT_H

@@ -51,10 +51,6 @@ Status AtomicFile::finish() {
     if (const Status drained = buffer_->drain(); !drained.ok()) {
         return fail("write", drained);
     }
-    if (!stream_->good()) {
-        // A writer failed without a failed write (a record's formatting threw).
-        return fail("write", Status(Status::Kind::kOther, "the records were not all written"));
-    }
     if (const Status kept = directory_.keepAttributes(targetName_, file_); !kept.ok()) {
         return fail("set permissions", kept);
     }

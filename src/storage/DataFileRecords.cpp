@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/Text.h"
 #include "storage/LineReader.h"
@@ -187,20 +189,20 @@ EntrySource::Names DataFileRecords::names(Place place) const {
 }
 
 void DataFileRecords::fill(Place place, ExtPersonType& entry) const {
-    // Views into the text, only the setters copy; read in file order, as a
-    // braced list is evaluated from left to right.
+    // Read in file order, one line a statement.
     LineReader lines(text_.substr(place));
     const Names names = namesOf(lines.readLine());
-    const std::string_view date = lines.readLine();
-    entry.assign({.firstName = names.first,
-                  .lastName = names.last,
-                  .street = lines.readLine(),
-                  .city = lines.readLine(),
-                  .state = lines.readLine(),
-                  .zip = lines.readLine(),
-                  .birthDate = dateOf(date),
-                  .phoneNumber = lines.readLine(),
-                  .status = lines.readLine()});
+    entry.setFirstName(std::string(names.first));
+    entry.setLastName(std::string(names.last));
+    entry.setBirthDate(dateOf(lines.readLine()));
+    AddressType address;
+    address.setStreet(std::string(lines.readLine()));
+    address.setCity(std::string(lines.readLine()));
+    address.setState(std::string(lines.readLine()));
+    address.setZip(std::string(lines.readLine()));
+    entry.setAddress(std::move(address));
+    entry.setPhoneNumber(std::string(lines.readLine()));
+    entry.setStatus(std::string(lines.readLine()));
 }
 
 void DataFileRecords::prefetch(Place place) const {

@@ -24,17 +24,17 @@ namespace addressbook {
 //
 // Made in pre-order, the nodes (and the strings each entry allocates just after
 // its node) lie in memory nearly as the save, the depth-first listing and the
-// freeing visit them, and no entry moves. At 10^6 random-order entries, against
-// nodes made in file order then filled in pre-order, the load takes 0.77 s, not
-// 1.29 s, and the freeing 0.09 s, not 0.21 s (bench/session_phases).
+// freeing visit them, and no entry moves: a walk of a large book then reads
+// memory mostly forwards, not at random, whatever order the file was in.
 
 namespace {
 using Place = EntrySource::Place;
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// The source fetches this many entries ahead: those of a random-order book lie
-// far apart in it, and this takes its load at 10^6 entries from 0.90 s to 0.79 s.
+// The source fetches this many entries ahead: the nodes are made in pre-order,
+// and the entries of a random-order book then lie far apart in the source, each
+// a cache miss the fill would wait for.
 constexpr std::size_t kAhead = 8;
 
 // The name key's first 16 bytes, big-endian and zero-padded, as two numbers:
@@ -65,7 +65,8 @@ KeyPrefix keyPrefixOf(const EntrySource::Names& names) {
     return {bigEndian(bytes), bigEndian(bytes + 8)};
 }
 
-// With its key's first 16 bytes, most comparisons never ask for the names.
+// With its key's first 16 bytes beside it, most comparisons of the sort never
+// read the names, which lie far apart in the source's text.
 struct Sorted {
     KeyPrefix key;
     Place place;
@@ -81,10 +82,9 @@ constexpr std::size_t kFewToSort = 32;
 
 // Orders [first, last), whose keys agree before `byte`, by the bytes of their
 // prefixes from `byte` on, one byte per pass into `room` (as large) and back,
-// and what is left, a few entries or equal prefixes, by `less`. At 10^6
-// random-order entries this sorts in 0.035 s where std::sort took 0.072 s, and
-// the load is 0.455 s, not 0.49 s (bench/session_phases): after two passes
-// each bucket fits in the cache.
+// and what is left, a few entries or equal prefixes, by `less`. It reads the
+// entries a few times in sequence where std::sort of a large book jumps
+// across them, and after two passes each bucket fits in the cache.
 template <typename Less>
 void sortByKey(Sorted* first, Sorted* last, unsigned byte, Sorted* room, const Less& less) {
     const auto size = static_cast<std::size_t>(last - first);

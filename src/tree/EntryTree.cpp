@@ -4,17 +4,18 @@
 #include <functional>
 #include <utility>
 
+#include "platform/OutputBuffer.h"
 #include "records/PersonType.h"
 #include "tree/TreeWalk.h"
 
 namespace addressbook {
 namespace {
-// Entry blocks in 1 MiB pieces, as large as OutputBuffer's, which passes
-// them on without a copy: a listing of a million entries is a few hundred
-// writes, not millions of flushed lines.
+// Entry blocks gathered in pieces as large as OutputBuffer's block, which it
+// passes on without a copy: a listing of a large book is a few writes a
+// megabyte, not one flushed write a line.
 class EntryBlocks {
 public:
-    explicit EntryBlocks(std::ostream& out) : out_(out) { buffer_.reserve(kBlockSize); }
+    explicit EntryBlocks(std::ostream& out) : out_(out) { buffer_.reserve(kOutputBlockSize); }
     EntryBlocks(const EntryBlocks&) = delete;
     EntryBlocks& operator=(const EntryBlocks&) = delete;
     ~EntryBlocks() {
@@ -23,18 +24,14 @@ public:
     }
 
     void add(const TreeNode& node) {
-        // toString()'s bytes, straight into the block: no string of its own
-        // per entry.
-        node.entry.appendTo(buffer_);
+        buffer_ += node.entry.toString();
         buffer_ += "\n\n";
-        if (buffer_.size() >= kBlockSize) {
+        if (buffer_.size() >= kOutputBlockSize) {
             drain();
         }
     }
 
 private:
-    static constexpr std::size_t kBlockSize = 1 << 20;
-
     void drain() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();

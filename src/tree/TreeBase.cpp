@@ -13,9 +13,10 @@ int TreeBase::height(const TreeNode* node) const {
 }
 
 void TreeBase::destroy(TreeNode* node) {
-    // Pre-order, a loaded book's order in memory (BulkInsert.cpp): 0.26 s, not
-    // 0.36 s, at 10^6 random entries. It may run under bad_alloc: right subtrees
-    // wait in a fixed array, and once it is full a left child rotates up instead.
+    // Pre-order, a loaded book's order in memory (BulkInsert.cpp), so that
+    // freeing a large book reads it forwards. It may run under bad_alloc: right
+    // subtrees wait in a fixed array, and once it is full a left child rotates
+    // up instead.
     TreeNode* kept[64];
     std::size_t count = 0;
     while (node != nullptr || count > 0) {

@@ -32,9 +32,8 @@ protected:
     void destroy(TreeNode* node);
 
     static TreeNode* newNode(ExtPersonType&& entry) { return new TreeNode(std::move(entry)); }
-    // A default entry, to fill in place. Not `new TreeNode()`, which zeroes
-    // the node before constructing it: 41 instructions more per node loaded.
-    static TreeNode* newNode() { return new TreeNode; }
+    // A default entry, to fill in place.
+    static TreeNode* newNode() { return new TreeNode(); }
     static void freeNode(TreeNode* node) { delete node; }  // never its children
 
     TreeNode* root = nullptr;  // null when the tree is empty

@@ -10,7 +10,7 @@
 
 namespace addressbook {
 struct TreeNode {
-    explicit TreeNode(ExtPersonType&& value) { entry = std::move(value); }
+    explicit TreeNode(ExtPersonType&& value) : entry(std::move(value)) {}
     TreeNode() = default;
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;

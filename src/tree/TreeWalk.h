@@ -46,10 +46,9 @@ void walkInOrder(const TreeNode* top, Visit&& visit) {
     const TreeNode* node = top;
     while (node != nullptr || !pending.empty()) {
         while (node != nullptr) {
-            // The descent reads one link a node and nothing else to overlap
-            // with: down a book saved in reverse key order (one chain of 10^6
-            // left children) the depth-first listing took 0.138 s, and
-            // takes 0.060 s with this (micro_bench; random order unchanged).
+            // The descent reads one link a node and has nothing else to
+            // overlap with: down a book saved in reverse key order, one long
+            // chain of left children, each node would be a miss in turn.
             prefetchPast(node);
             pending.push_back(node);
             node = node->left;
@@ -58,9 +57,7 @@ void walkInOrder(const TreeNode* top, Visit&& visit) {
         pending.pop_back();
         // The right child lies past the whole left subtree in memory, and the
         // next nodes on the stack are far back down a long chain of left
-        // children: fetching both while this one is visited takes the
-        // depth-first listing of 10^6 entries from 0.064 s to 0.056 s in
-        // random order, 0.129 s to 0.121 s in reverse (micro_bench).
+        // children: both are fetched while this one is visited.
         if (node->right != nullptr) {
             prefetchNode(node->right);
         }
@@ -95,8 +92,8 @@ void walkLevelOrder(const TreeNode* top, Visit&& visit) {
     if (top != nullptr) {
         pending.push_back(top);
     }
-    // Fetching the node kAhead places behind the front takes the breadth-first
-    // listing of 10^6 random-order entries from 0.43 s to 0.30 s (session_phases).
+    // A level's nodes lie far apart in memory, each a cache miss: the node
+    // kAhead places behind the front is fetched while the front is visited.
     constexpr std::size_t kAhead = 8;
     for (int level = 1; !pending.empty(); ++level) {
         for (std::size_t count = pending.size(); count > 0; --count) {

@@ -337,7 +337,7 @@ TEST(OutputBuffer, TheFirstFailureStopsEveryLaterWrite) {
     ASSERT_TRUE(out.good());
     out << "second" << std::flush;
     EXPECT_TRUE(out.bad());
-    EXPECT_EQ(buffer.failure().reason(), "No space left on device");
+    EXPECT_EQ(buffer.drain().reason(), "No space left on device");
     out.clear();
     const std::string large(3 << 20, 'x');
     out.write(large.data(), static_cast<std::streamsize>(large.size()));

@@ -218,7 +218,31 @@ TEST(RecordValues, AssignmentReplacesEveryFieldAndTheKey) {
     EXPECT_EQ(date.toString(), "7/4/1990");
 }
 
-TEST(RecordValues, AssignFromTextReplacesEveryFieldWithCopies) {
+// Every field of one record, as text the caller holds.
+struct FieldTexts {
+    std::string_view firstName;
+    std::string_view lastName;
+    std::string_view street;
+    std::string_view city;
+    std::string_view state;
+    std::string_view zip;
+    DateType birthDate;
+    std::string_view phoneNumber;
+    std::string_view status;
+};
+
+// Replaces every field of `entry` through its setters, as a load fills an entry.
+void setFromText(ExtPersonType& entry, const FieldTexts& fields) {
+    entry.setFirstName(std::string(fields.firstName));
+    entry.setLastName(std::string(fields.lastName));
+    entry.setAddress(AddressType(std::string(fields.street), std::string(fields.city),
+                                 std::string(fields.state), std::string(fields.zip)));
+    entry.setBirthDate(fields.birthDate);
+    entry.setPhoneNumber(std::string(fields.phoneNumber));
+    entry.setStatus(std::string(fields.status));
+}
+
+TEST(RecordValues, SettingFromTextReplacesEveryFieldWithCopies) {
     // Long texts over short ones and the reverse: a field's old room must
     // neither leak into the new value nor keep the caller's text.
     const std::string longText(40, 'L');
@@ -226,28 +250,14 @@ TEST(RecordValues, AssignFromTextReplacesEveryFieldWithCopies) {
     const std::string_view view = text;
     ExtPersonType entry("Zed", longText, AddressType(longText, "b", longText, "d"),
                         DateType(1, 2, 3), longText, "s");
-    entry.assign({.firstName = view.substr(0, 3),
-                  .lastName = view.substr(4, 3),
-                  .street = view.substr(8, 8),
-                  .city = view.substr(17, 7),
-                  .state = view.substr(25, 2),
-                  .zip = view.substr(28, 3),
-                  .birthDate = DateType(7, 4, 1990),
-                  .phoneNumber = view.substr(32, 8),
-                  .status = view.substr(41)});
+    setFromText(entry, {view.substr(0, 3), view.substr(4, 3), view.substr(8, 8), view.substr(17, 7),
+                        view.substr(25, 2), view.substr(28, 3), DateType(7, 4, 1990),
+                        view.substr(32, 8), view.substr(41)});
     text.assign(text.size(), '#');
     EXPECT_EQ(printed(entry), printed(annLee()));
     EXPECT_EQ(entry.getNameKey(), "Lee Ann");
 
-    entry.assign({.firstName = longText,
-                  .lastName = "",
-                  .street = "",
-                  .city = longText,
-                  .state = "",
-                  .zip = longText,
-                  .birthDate = DateType(),
-                  .phoneNumber = "",
-                  .status = longText});
+    setFromText(entry, {longText, "", "", longText, "", longText, DateType(), "", longText});
     EXPECT_EQ(printed(entry),
               printed(ExtPersonType(longText, "", AddressType("", longText, "", longText),
                                     DateType(), "", longText)));
