@@ -29,6 +29,10 @@ public:
     std::string toString() const;
 
 private:
+    // The entry joins this address's listing form straight into its own.
+    friend class ExtPersonType;
+    void appendListing(std::string& text) const;
+
     std::string street_;
     std::string city_;
     std::string state_;

@@ -20,6 +20,11 @@ std::string DateType::toString() const {
     return {joined, join(joined, '/')};
 }
 
+void DateType::appendListing(std::string& text) const {
+    char joined[kJoinedSize];
+    text.append(joined, join(joined, '/'));
+}
+
 std::size_t DateType::join(char (&text)[kJoinedSize], char separator) const {
     char* const end = text + kJoinedSize;
     char* at = std::to_chars(text, end, month_).ptr;

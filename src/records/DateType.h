@@ -28,11 +28,15 @@ public:
     std::string toString() const;
 
 private:
+    // The entry joins this date's listing form straight into its own.
+    friend class ExtPersonType;
+
     // Three numbers as long as "-2147483648", each with a separator after it.
     static constexpr std::size_t kJoinedSize = std::size_t{3} * 12;
 
     // Writes the numbers with `separator` between into `text`; returns the size.
     std::size_t join(char (&text)[kJoinedSize], char separator) const;
+    void appendListing(std::string& text) const;
 
     std::int32_t month_;
     std::int32_t day_;

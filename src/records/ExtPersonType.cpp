@@ -12,15 +12,19 @@ ExtPersonType::ExtPersonType(std::string firstName, std::string lastName, Addres
       status_(std::move(status)) {}
 
 std::string ExtPersonType::toString() const {
-    const std::string name = PersonType::toString();
-    const std::string address = address_.toString();
-    const std::string date = birthDate_.toString();
+    // The parts' own forms appended into one string, made once: every listed
+    // entry is made so.
+    constexpr std::size_t kJoints = 12;  // the form's separators and line ends
+    const AddressType& a = address_;
     std::string text;
-    text.reserve(name.size() + 1 + phoneNumber_.size() + 2 + status_.size() + 1 + address.size() +
-                 1 + date.size());
-    text.append(name).append(1, '\n');
-    text.append(phoneNumber_).append(", ").append(status_).append(1, '\n');
-    text.append(address).append(1, '\n').append(date);
+    text.reserve(lastName().size() + firstName().size() + phoneNumber_.size() + status_.size() +
+                 a.street_.size() + a.city_.size() + a.state_.size() + a.zip_.size() + kJoints +
+                 DateType::kJoinedSize);
+    PersonType::appendListing(text);
+    text.append(1, '\n').append(phoneNumber_).append(", ").append(status_).append(1, '\n');
+    address_.appendListing(text);
+    text.append(1, '\n');
+    birthDate_.appendListing(text);
     return text;
 }
 

@@ -27,9 +27,13 @@ int PersonType::compareNameKey(std::string_view key) const {
 
 std::string PersonType::toString() const {
     std::string text;
-    text.reserve(lastName_.size() + 2 + firstName_.size());
-    text.append(lastName_).append(", ").append(firstName_);
+    appendListing(text);
     return text;
+}
+
+void PersonType::appendListing(std::string& text) const {
+    text.reserve(text.size() + lastName_.size() + 2 + firstName_.size());
+    text.append(lastName_).append(", ").append(firstName_);
 }
 
 void PersonType::print(std::ostream& out) const { putLine(out, {firstName_, " ", lastName_}); }

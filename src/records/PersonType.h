@@ -37,6 +37,8 @@ public:
 protected:
     const std::string& firstName() const { return firstName_; }
     const std::string& lastName() const { return lastName_; }
+    // toString()'s form, appended: the entry joins it straight into its own.
+    void appendListing(std::string& text) const;
 
 private:
     std::string firstName_;
