@@ -19,6 +19,7 @@
 // listing where it is, and the menu follows. At "Option: " a first one is only
 // answered on standard error and the prompt comes again, without the menu; a
 // second, with no line answered between, ends the session unsaved.
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 #define ADDRESSBOOK_CONSOLE_ADDRESSBOOK_H
 

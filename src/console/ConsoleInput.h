@@ -4,6 +4,7 @@
 // as `>> int` reads one ("Error: Value should be a number."); after an error
 // only the prompt comes again. A question the source answers without a line
 // throws NoAnswer; what the source throws passes through.
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 #define ADDRESSBOOK_CONSOLE_CONSOLEINPUT_H
 

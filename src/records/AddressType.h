@@ -2,6 +2,7 @@
 // leading zeros). A value type, as PersonType.h says. Text forms:
 //   toString()  "Street\nCity, State, Zip", no line end
 //   print(out)  the four fields, one line each
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_RECORDS_ADDRESSTYPE_H
 #define ADDRESSBOOK_RECORDS_ADDRESSTYPE_H
 

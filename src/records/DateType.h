@@ -3,6 +3,7 @@
 // in plain decimal:
 //   toString()  "M/D/Y"
 //   print(out)  "M D Y" and a line end; `out`'s formatting state is untouched
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_RECORDS_DATETYPE_H
 #define ADDRESSBOOK_RECORDS_DATETYPE_H
 

@@ -5,6 +5,7 @@
 //               Street / "City, State, Zip" / "Month/Day/Year"
 //   print(out)  the data file's eight-line record: "First Last" /
 //               "Month Day Year" / Street / City / State / Zip / Phone / Status
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_RECORDS_EXTPERSONTYPE_H
 #define ADDRESSBOOK_RECORDS_EXTPERSONTYPE_H
 

@@ -6,6 +6,7 @@
 //   getNameKey()  "Last First"   the key the entry tree orders by
 //   toString()    "Last, First"  the listing form, no line end
 //   print(out)    "First Last"   the record form, its line end that of writeLine() (Text.h)
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_RECORDS_PERSONTYPE_H
 #define ADDRESSBOOK_RECORDS_PERSONTYPE_H
 

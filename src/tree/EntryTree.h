@@ -4,6 +4,7 @@
 // new entry. Never rebalanced, the shape follows the order of insertions. A
 // listing writes each entry it selects as its toString() and two newlines,
 // nothing else (nothing at all for no match), in large pieces; then it flushes.
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_TREE_ENTRYTREE_H
 #define ADDRESSBOOK_TREE_ENTRYTREE_H
 

@@ -1,6 +1,7 @@
 // The entry tree's ownership: the root link and every node with its entry,
 // each node one heap allocation made and freed only here. A TreeBase is neither
 // copied nor assigned; its destructor frees every node still linked.
+// Part of the program's interface, kept byte for byte (doc/design.md).
 #ifndef ADDRESSBOOK_TREE_TREEBASE_H
 #define ADDRESSBOOK_TREE_TREEBASE_H
 
