@@ -184,8 +184,15 @@ TEST_F(PersonAtATerminal, CtrlCStopsAListingAndTheSessionGoesOn) {
     ASSERT_TRUE(terminal->waitForLastLine("Option:"));
     const std::string screen = terminal->screen();
     EXPECT_EQ(screen.find("L199999, F199999"), std::string::npos) << shown(screen);
-    // The terminal shows the ^C where the listing stopped; not at "Option: ".
-    EXPECT_NE(screen.find("^C\n" + kMenu + "Option:"), std::string::npos) << shown(screen);
+    // The terminal shows the ^C where the listing stopped, not at "Option: ";
+    // the menu follows on a line of its own (a piece of the listing the
+    // system had taken before the signal may come between).
+    const std::size_t cut = screen.rfind("^C");
+    const std::size_t menuAgain = screen.rfind("\n" + kMenu + "Option:");
+    EXPECT_NE(cut, std::string::npos) << shown(screen);
+    EXPECT_NE(menuAgain, std::string::npos) << shown(screen);
+    EXPECT_LT(cut, menuAgain) << shown(screen);
+    EXPECT_EQ(screen.find("Option: ^C"), std::string::npos) << shown(screen);
     EXPECT_EQ(screen.find(kCtrlCAgain), std::string::npos) << shown(screen);
     terminal->type("8");
     terminal->press({"Enter"});
