@@ -12,20 +12,22 @@ ExtPersonType::ExtPersonType(std::string firstName, std::string lastName, Addres
       status_(std::move(status)) {}
 
 std::string ExtPersonType::toString() const {
-    // The parts' own forms appended into one string, made once: every listed
-    // entry is made so.
+    std::string text;
+    appendListing(text);
+    return text;
+}
+
+void ExtPersonType::appendListing(std::string& text) const {
     constexpr std::size_t kJoints = 12;  // the form's separators and line ends
     const AddressType& a = address_;
-    std::string text;
-    text.reserve(lastName().size() + firstName().size() + phoneNumber_.size() + status_.size() +
-                 a.street_.size() + a.city_.size() + a.state_.size() + a.zip_.size() + kJoints +
-                 DateType::kJoinedSize);
+    text.reserve(text.size() + lastName().size() + firstName().size() + phoneNumber_.size() +
+                 status_.size() + a.street_.size() + a.city_.size() + a.state_.size() +
+                 a.zip_.size() + kJoints + DateType::kJoinedSize);
     PersonType::appendListing(text);
     text.append(1, '\n').append(phoneNumber_).append(", ").append(status_).append(1, '\n');
     address_.appendListing(text);
     text.append(1, '\n');
     birthDate_.appendListing(text);
-    return text;
 }
 
 void ExtPersonType::print(std::ostream& out) const {

@@ -42,6 +42,10 @@ public:
 
     std::string toString() const override;
     void print(std::ostream& out) const override;
+    // toString()'s form appended to `text`, where toString() makes it anew:
+    // the one place the form is made, which a listing writes through into
+    // its block without a string an entry.
+    void appendListing(std::string& text) const;
 
 private:
     AddressType address_;

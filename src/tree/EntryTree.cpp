@@ -24,7 +24,7 @@ public:
     }
 
     void add(const TreeNode& node) {
-        buffer_ += node.entry.toString();
+        node.entry.appendListing(buffer_);
         buffer_ += "\n\n";
         if (buffer_.size() >= kOutputBlockSize) {
             drain();
