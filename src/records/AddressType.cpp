@@ -18,13 +18,12 @@ void AddressType::print(std::ostream& out) const {
 
 std::string AddressType::toString() const {
     std::string text;
+    text.reserve(street_.size() + 1 + city_.size() + 2 + state_.size() + 2 + zip_.size());
     appendListing(text);
     return text;
 }
 
 void AddressType::appendListing(std::string& text) const {
-    text.reserve(text.size() + street_.size() + 1 + city_.size() + 2 + state_.size() + 2 +
-                 zip_.size());
     text.append(street_).append(1, '\n');
     text.append(city_).append(", ").append(state_).append(", ").append(zip_);
 }

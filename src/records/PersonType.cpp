@@ -27,12 +27,12 @@ int PersonType::compareNameKey(std::string_view key) const {
 
 std::string PersonType::toString() const {
     std::string text;
+    text.reserve(lastName_.size() + 2 + firstName_.size());
     appendListing(text);
     return text;
 }
 
 void PersonType::appendListing(std::string& text) const {
-    text.reserve(text.size() + lastName_.size() + 2 + firstName_.size());
     text.append(lastName_).append(", ").append(firstName_);
 }
 
