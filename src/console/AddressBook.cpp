@@ -202,9 +202,7 @@ void AddressBook::list(const std::function<void(std::ostream&)>& print) {
         std::cerr << std::endl;
     }
 }
-}  // namespace addressbook
 
-namespace addressbook {
 void AddressBook::addEntry(ExtPersonType& scratch) {
     const EntryCompleters fields{
         .city = [this](std::string_view prefix) { return citiesStartingWith(prefix); },
@@ -240,9 +238,7 @@ void AddressBook::deleteEntry(const Completer& lastNames) {
     remove(std::move(firstName), std::move(lastName));
     changed_ = true;
 }
-}  // namespace addressbook
 
-namespace addressbook {
 void AddressBook::say(const std::string& line) const {
     // A name or reason in it may come from a data file of someone else's:
     // on a terminal it is shown as listings show it, never sent to it.

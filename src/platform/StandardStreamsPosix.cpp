@@ -58,7 +58,8 @@ Status writeStandardOutput(const char* data, std::size_t size) {
         return writeAll(STDOUT_FILENO, data, size);
     }
     // In pieces: an interrupt during a write ends it early, but one just
-    // before it would let the whole of it out.
+    // before it would let the whole of it out. Not writeAll(), which would
+    // write on after the interrupt's EINTR, blocked on a stopped terminal.
     constexpr std::size_t kPiece = 4096;
     while (size > 0 && !standardOutputCut()) {
         const ssize_t written = ::write(STDOUT_FILENO, data, std::min(size, kPiece));

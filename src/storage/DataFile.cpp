@@ -120,9 +120,8 @@ Status DataFile::save(const EntryTree& tree, bool acceptSeenChange) {
     if (!loaded) {
         loaded_ = now;  // never loaded: nothing to compare with
     }
-    if (now != loaded_ && !(acceptSeenChange && seenChange_ && now == seen_)) {
+    if (now != loaded_ && !(acceptSeenChange && seen_ == now)) {
         seen_ = now;
-        seenChange_ = true;
         return Status(Status::Kind::kChanged, "changed by another program since it was loaded");
     }
     if (Status replaceable = directory_.checkReplaceable(name_); !replaceable.ok()) {

@@ -17,6 +17,7 @@
 #ifndef ADDRESSBOOK_STORAGE_DATAFILE_H
 #define ADDRESSBOOK_STORAGE_DATAFILE_H
 
+#include <optional>
 #include <string>
 
 #include "platform/Files.h"
@@ -54,9 +55,8 @@ private:
     std::string directoryPath_;  // of the final target, as the load found it
     std::string name_;           // the final target's name in it
     BookDirectory directory_;
-    FileStamp loaded_;  // the target at the load
-    FileStamp seen_;    // the target when a save last failed with kChanged
-    bool seenChange_ = false;
+    FileStamp loaded_;               // the target at the load
+    std::optional<FileStamp> seen_;  // the target when a save last failed with kChanged
 };
 }  // namespace addressbook
 

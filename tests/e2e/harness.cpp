@@ -209,35 +209,45 @@ void writeFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-testing::AssertionResult untouchedRun(const RunResult& result) {
-    bool ok = true;
+namespace {
+
+// What went wrong of a run that should have exited 0, said nothing on
+// standard error and left just `files` in its directory; empty if nothing.
+std::string unexpectedIn(const RunResult& result, const std::vector<std::string>& files) {
     std::ostringstream why;
     if (result.exitCode() != 0) {
-        ok = false;
         why << "ended with " << result.howItEnded() << "; ";
     }
     if (!result.err.empty()) {
-        ok = false;
         why << "standard error: \"" << escaped(result.err.substr(0, 2000)) << "\"; ";
     }
-    if (!result.dataLeftAlone) {
-        ok = false;
-        why << "data.txt was written, replaced, created or removed; ";
-    }
-    const bool hasData = result.dataMode.has_value();
-    if (result.files !=
-        (hasData ? std::vector<std::string>{"data.txt"} : std::vector<std::string>{})) {
-        ok = false;
+    if (result.files != files) {
         why << "directory holds:";
         for (const std::string& name : result.files) {
             why << " \"" << escaped(name) << "\"";
         }
         why << "; ";
     }
-    if (ok) {
+    return why.str();
+}
+
+testing::AssertionResult verdict(const std::string& why) {
+    if (why.empty()) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << why.str();
+    return testing::AssertionFailure() << why;
+}
+
+}  // namespace
+
+testing::AssertionResult untouchedRun(const RunResult& result) {
+    const bool hasData = result.dataMode.has_value();
+    std::string why = unexpectedIn(
+        result, hasData ? std::vector<std::string>{"data.txt"} : std::vector<std::string>{});
+    if (!result.dataLeftAlone) {
+        why += "data.txt was written, replaced, created or removed; ";
+    }
+    return verdict(why);
 }
 
 std::string escaped(std::string_view bytes) {
@@ -290,32 +300,11 @@ testing::AssertionResult sameBytes(std::string_view actual, std::string_view exp
 }
 
 testing::AssertionResult cleanRun(const RunResult& result) {
-    bool ok = true;
-    std::ostringstream why;
-    if (result.exitCode() != 0) {
-        ok = false;
-        why << "ended with " << result.howItEnded() << "; ";
-    }
-    if (!result.err.empty()) {
-        ok = false;
-        why << "standard error: \"" << escaped(result.err.substr(0, 2000)) << "\"; ";
-    }
-    if (result.files != std::vector<std::string>{"data.txt"}) {
-        ok = false;
-        why << "directory holds:";
-        for (const std::string& name : result.files) {
-            why << " \"" << escaped(name) << "\"";
-        }
-        why << "; ";
-    }
+    std::string why = unexpectedIn(result, {"data.txt"});
     if (!result.data) {
-        ok = false;
-        why << "data.txt is not a regular file; ";
+        why += "data.txt is not a regular file; ";
     }
-    if (ok) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << why.str();
+    return verdict(why);
 }
 
 }  // namespace e2e

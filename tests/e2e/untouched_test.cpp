@@ -134,16 +134,30 @@ void dateBack(const std::string& path) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0) << path;
 }
 
-TEST_P(ForeignChange, AtEightIsSaidAndASecondEightReplacesIt) {
-    const Change& change = GetParam();
-    Sandbox sandbox;
+// A session that has added Bob, its book changed meanwhile by `change`;
+// null when it did not come so far.
+std::unique_ptr<Running> changedDuringASession(Sandbox& sandbox, const Change& change) {
     if (change.hadFile) {
         sandbox.writeData(record(kAnn));
         dateBack(sandbox.dataPath());
     }
+    if (testing::Test::HasFatalFailure()) {
+        return nullptr;
+    }
     auto session = sandbox.start(add(kBob));
-    ASSERT_TRUE(session->awaitOutput(kAfterBob));
+    if (const testing::AssertionResult shown = session->awaitOutput(kAfterBob); !shown) {
+        ADD_FAILURE() << shown.message();
+        return nullptr;
+    }
     change.make(sandbox);
+    return session;
+}
+
+TEST_P(ForeignChange, AtEightIsSaidAndASecondEightReplacesIt) {
+    const Change& change = GetParam();
+    Sandbox sandbox;
+    auto session = changedDuringASession(sandbox, change);
+    ASSERT_TRUE(session);
     session->type("8\n");
     ASSERT_TRUE(session->awaitOutput(kAfterBob + menu()));
     session->type("8\n");
@@ -160,13 +174,8 @@ TEST_P(ForeignChange, AtEightIsSaidAndASecondEightReplacesIt) {
 TEST_P(ForeignChange, AtTheEndOfTheInputStaysAndTheSessionsBookGoesBesideIt) {
     const Change& change = GetParam();
     Sandbox sandbox;
-    if (change.hadFile) {
-        sandbox.writeData(record(kAnn));
-        dateBack(sandbox.dataPath());
-    }
-    auto session = sandbox.start(add(kBob));
-    ASSERT_TRUE(session->awaitOutput(kAfterBob));
-    change.make(sandbox);
+    auto session = changedDuringASession(sandbox, change);
+    ASSERT_TRUE(session);
     const RunResult run = session->finish();
     EXPECT_EQ(run.exitCode(), 1) << run.howItEnded();
     EXPECT_EQ(run.out, kAfterBob);
