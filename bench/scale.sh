@@ -40,8 +40,9 @@
 #   --phases  also time the phases of a session (load, listings, save,
 #             freeing) on the largest books, with session_phases
 #   --compare PROGRAM  also time another build of addressbook (an older
-#             commit, say) on the same files in the same run, taking turns,
-#             and print its figures in a row under this build's, with its
+#             commit, say) on the same files in the same run, taking turns
+#             (each build first in its share of the repeats), and print
+#             its figures in a row under this build's, with its
 #             wall time over this build's; may be given more than once
 #   --abook   also time abook 0.6's --convert beside session "8" (needs
 #             /usr/bin/abook; an error without it)
@@ -103,6 +104,7 @@ session_phases="$build/bench/session_phases"
 for compare in "${compares[@]}"; do
   [[ -x "$compare" ]] || { log "scale.sh: $compare is not a program"; exit 2; }
 done
+programs=("$program" "${compares[@]}")  # this build first
 
 # ---- Work area
 
@@ -160,7 +162,7 @@ session() {
       "input $input_lines / $input_bytes (n=$n $order, $prog)"
     exit 1
   fi
-  if compgen -G "$dir/data.txt.tmp-*" >/dev/null; then
+  if compgen -G "$dir/.data.txt.addressbook-*" >/dev/null; then
     log "scale.sh: the save left a temporary file behind (n=$n $order)"; exit 1
   fi
   rm -f "$dir/data.txt"
@@ -208,6 +210,18 @@ abook_pairs() {
   rm -f "$dir/book.abook"
 }
 
+# One session and one first-prompt timing of program number $1 of
+# $programs, kept in b_wall, b_cpu, b_peak and b_prompt at that number.
+timed_sessions() {
+  local p="$1"
+  session "$dir" "${programs[p]}"
+  b_wall[p]=$(if [[ -z "${b_wall[p]:-}" ]]; then echo "$WALL"; else min "${b_wall[p]}" "$WALL"; fi)
+  b_cpu[p]=$(if [[ -z "${b_cpu[p]:-}" ]]; then echo "$CPU"; else min "${b_cpu[p]}" "$CPU"; fi)
+  b_peak[p]=$(max "${b_peak[p]:-0}" "$RSS_KB")
+  measure_prompt "$dir" "${programs[p]}"
+  b_prompt[p]=$(if [[ -z "${b_prompt[p]:-}" ]]; then echo "$PROMPT"; else min "${b_prompt[p]}" "$PROMPT"; fi)
+}
+
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b < a ? b : a) }'; }
 max() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > a ? b : a) }'; }
 
@@ -250,31 +264,21 @@ for n in "${sizes[@]}"; do
     input_bytes=$(wc -c <"$dir/input.txt")
     ((input_lines == 8 * n)) || { log "scale.sh: generator wrote $input_lines lines for n=$n"; exit 1; }
 
-    best=""; best_cpu=""; best_floor=""; best_prompt=""; peak=0
-    base=(); base_cpu=(); base_prompt=(); base_peak=()
+    best_floor=""
+    b_wall=(); b_cpu=(); b_prompt=(); b_peak=()
     for ((rep = 1; rep <= reps; rep++)); do
       # The programs and the floor take turns, so that a busy spell on the
-      # machine falls on all of them alike.
-      session "$dir" "$program"
-      best=$(if [[ -z "$best" ]]; then echo "$WALL"; else min "$best" "$WALL"; fi)
-      best_cpu=$(if [[ -z "$best_cpu" ]]; then echo "$CPU"; else min "$best_cpu" "$CPU"; fi)
-      peak=$(max "$peak" "$RSS_KB")
-      measure_prompt "$dir" "$program"
-      best_prompt=$(if [[ -z "$best_prompt" ]]; then echo "$PROMPT"; else min "$best_prompt" "$PROMPT"; fi)
+      # machine falls on all of them alike, and each build goes first in
+      # its share of the repeats, as the first run of a turn reads slow.
+      for ((k = 0; k < ${#programs[@]}; k++)); do
+        timed_sessions $(((k + rep - 1) % ${#programs[@]}))
+      done
 
       STDIN_FILE=/dev/null measure "$dir" "$floor" input.txt floor-out.txt
       best_floor=$(if [[ -z "$best_floor" ]]; then echo "$WALL"; else min "$best_floor" "$WALL"; fi)
       rm -f "$dir/floor-out.txt"
-
-      for c in "${!compares[@]}"; do
-        session "$dir" "${compares[c]}"
-        base[c]=$(if [[ -z "${base[c]:-}" ]]; then echo "$WALL"; else min "${base[c]}" "$WALL"; fi)
-        base_cpu[c]=$(if [[ -z "${base_cpu[c]:-}" ]]; then echo "$CPU"; else min "${base_cpu[c]}" "$CPU"; fi)
-        base_peak[c]=$(max "${base_peak[c]:-0}" "$RSS_KB")
-        measure_prompt "$dir" "${compares[c]}"
-        base_prompt[c]=$(if [[ -z "${base_prompt[c]:-}" ]]; then echo "$PROMPT"; else min "${base_prompt[c]}" "$PROMPT"; fi)
-      done
     done
+    best=${b_wall[0]}; best_cpu=${b_cpu[0]}; best_prompt=${b_prompt[0]}; peak=${b_peak[0]}
     if ((phases)) && [[ "$n" == "${sizes[-1]}" ]]; then
       phase_report[$order]=$("$session_phases" "$dir/input.txt")
     fi
@@ -293,10 +297,10 @@ for n in "${sizes[@]}"; do
       }'
     }
     row "$order" "$best" "$best_cpu" "$best_prompt" "$peak" "$( ((${#compares[@]} == 0)) || echo 1)"
-    for c in "${!compares[@]}"; do
-      label=$(basename "$(dirname "${compares[c]}")")
-      row "  ${label:0:14}" "${base[c]}" "${base_cpu[c]}" "${base_prompt[c]}" "${base_peak[c]}" \
-        "$(awk -v a="${base[c]}" -v b="$best" 'BEGIN { print a / b }')"
+    for ((p = 1; p < ${#programs[@]}; p++)); do
+      label=$(basename "$(dirname "${programs[p]}")")
+      row "  ${label:0:14}" "${b_wall[p]}" "${b_cpu[p]}" "${b_prompt[p]}" "${b_peak[p]}" \
+        "$(awk -v a="${b_wall[p]}" -v b="$best" 'BEGIN { print a / b }')"
     done
     rm -rf "$dir"
   done

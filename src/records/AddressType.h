@@ -17,10 +17,10 @@ public:
     AddressType() = default;
     AddressType(std::string street, std::string city, std::string state, std::string zip);
 
-    void setStreet(std::string value) { street_ = std::move(value); }
-    void setCity(std::string value) { city_ = std::move(value); }
-    void setState(std::string value) { state_ = std::move(value); }
-    void setZip(std::string value) { zip_ = std::move(value); }
+    void setStreet(std::string_view value) { street_.assign(value); }
+    void setCity(std::string_view value) { city_.assign(value); }
+    void setState(std::string_view value) { state_.assign(value); }
+    void setZip(std::string_view value) { zip_.assign(value); }
     std::string getStreet() const { return street_; }
     std::string getCity() const { return city_; }
     std::string getState() const { return state_; }

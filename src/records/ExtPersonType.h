@@ -30,9 +30,9 @@ public:
     AddressType getAddress() const { return address_; }
     void setBirthDate(DateType birthDate) { birthDate_ = birthDate; }
     DateType getBirthDate() const { return birthDate_; }
-    void setPhoneNumber(std::string phoneNumber) { phoneNumber_ = std::move(phoneNumber); }
+    void setPhoneNumber(std::string_view phoneNumber) { phoneNumber_.assign(phoneNumber); }
     std::string getPhoneNumber() const { return phoneNumber_; }
-    void setStatus(std::string status) { status_ = std::move(status); }
+    void setStatus(std::string_view status) { status_.assign(status); }
     std::string getStatus() const { return status_; }
 
     // The listings' filters, which copy no field.

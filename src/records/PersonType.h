@@ -21,8 +21,8 @@ public:
     PersonType() = default;
     PersonType(std::string first, std::string last);
 
-    void setFirstName(std::string name) { firstName_ = std::move(name); }
-    void setLastName(std::string name) { lastName_ = std::move(name); }
+    void setFirstName(std::string_view name) { firstName_.assign(name); }
+    void setLastName(std::string_view name) { lastName_.assign(name); }
     std::string getFirstName() const { return firstName_; }
     std::string getLastName() const { return lastName_; }
 

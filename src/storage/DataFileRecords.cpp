@@ -192,17 +192,17 @@ void DataFileRecords::fill(Place place, ExtPersonType& entry) const {
     // Read in file order, one line a statement.
     LineReader lines(text_.substr(place));
     const Names names = namesOf(lines.readLine());
-    entry.setFirstName(std::string(names.first));
-    entry.setLastName(std::string(names.last));
+    entry.setFirstName(names.first);
+    entry.setLastName(names.last);
     entry.setBirthDate(dateOf(lines.readLine()));
     AddressType address;
-    address.setStreet(std::string(lines.readLine()));
-    address.setCity(std::string(lines.readLine()));
-    address.setState(std::string(lines.readLine()));
-    address.setZip(std::string(lines.readLine()));
+    address.setStreet(lines.readLine());
+    address.setCity(lines.readLine());
+    address.setState(lines.readLine());
+    address.setZip(lines.readLine());
     entry.setAddress(std::move(address));
-    entry.setPhoneNumber(std::string(lines.readLine()));
-    entry.setStatus(std::string(lines.readLine()));
+    entry.setPhoneNumber(lines.readLine());
+    entry.setStatus(lines.readLine());
 }
 
 void DataFileRecords::prefetch(Place place) const {

@@ -33,8 +33,9 @@ protected:
     void destroy(TreeNode* node);
 
     static TreeNode* newNode(ExtPersonType&& entry) { return new TreeNode(std::move(entry)); }
-    // A default entry, to fill in place.
-    static TreeNode* newNode() { return new TreeNode(); }
+    // A default entry, to fill in place; default-initialized, as `new
+    // TreeNode()` would zero the whole node before constructing it.
+    static TreeNode* newNode() { return new TreeNode; }
     static void freeNode(TreeNode* node) { delete node; }  // never its children
 
     TreeNode* root = nullptr;  // null when the tree is empty
