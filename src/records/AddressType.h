@@ -11,16 +11,18 @@
 #include <string_view>
 #include <utility>
 
+#include "records/Text.h"
+
 namespace addressbook {
 class AddressType {
 public:
     AddressType() = default;
     AddressType(std::string street, std::string city, std::string state, std::string zip);
 
-    void setStreet(std::string_view value) { street_.assign(value); }
-    void setCity(std::string_view value) { city_.assign(value); }
-    void setState(std::string_view value) { state_.assign(value); }
-    void setZip(std::string_view value) { zip_.assign(value); }
+    void setStreet(std::string_view value) { assignText(street_, value); }
+    void setCity(std::string_view value) { assignText(city_, value); }
+    void setState(std::string_view value) { assignText(state_, value); }
+    void setZip(std::string_view value) { assignText(zip_, value); }
     std::string getStreet() const { return street_; }
     std::string getCity() const { return city_; }
     std::string getState() const { return state_; }

@@ -18,6 +18,7 @@
 #include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/PersonType.h"
+#include "records/Text.h"
 
 namespace addressbook {
 class ExtPersonType final : public PersonType {
@@ -30,9 +31,9 @@ public:
     AddressType getAddress() const { return address_; }
     void setBirthDate(DateType birthDate) { birthDate_ = birthDate; }
     DateType getBirthDate() const { return birthDate_; }
-    void setPhoneNumber(std::string_view phoneNumber) { phoneNumber_.assign(phoneNumber); }
+    void setPhoneNumber(std::string_view phoneNumber) { assignText(phoneNumber_, phoneNumber); }
     std::string getPhoneNumber() const { return phoneNumber_; }
-    void setStatus(std::string_view status) { status_.assign(status); }
+    void setStatus(std::string_view status) { assignText(status_, status); }
     std::string getStatus() const { return status_; }
 
     // The listings' filters, which copy no field.

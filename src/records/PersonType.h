@@ -15,14 +15,16 @@
 #include <string_view>
 #include <utility>
 
+#include "records/Text.h"
+
 namespace addressbook {
 class PersonType {
 public:
     PersonType() = default;
     PersonType(std::string first, std::string last);
 
-    void setFirstName(std::string_view name) { firstName_.assign(name); }
-    void setLastName(std::string_view name) { lastName_.assign(name); }
+    void setFirstName(std::string_view name) { assignText(firstName_, name); }
+    void setLastName(std::string_view name) { assignText(lastName_, name); }
     std::string getFirstName() const { return firstName_; }
     std::string getLastName() const { return lastName_; }
 

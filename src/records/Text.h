@@ -37,6 +37,18 @@ constexpr std::string_view withoutEndingCarriageReturns(std::string_view line) {
     return line;
 }
 
+// Makes `field` a copy of `text`, in the room it has when `text` fits, else
+// in a string of exactly `text`'s size: assign() alone would give a long
+// field twice the room of a short one, and a book holds millions of fields.
+void assignLongText(std::string& field, std::string_view text);
+inline void assignText(std::string& field, std::string_view text) {
+    if (text.size() <= field.capacity()) {
+        field.assign(text);
+    } else {
+        assignLongText(field, text);
+    }
+}
+
 // Compares the pieces of `a`, joined, with those of `b` as std::string::compare
 // would, without joining them. Negative, zero or positive.
 int compareJoined(std::span<const std::string_view> a, std::span<const std::string_view> b);

@@ -146,6 +146,23 @@ std::string joined(const std::vector<std::string_view>& pieces) {
     return text;
 }
 
+// A book holds millions of fields: a long one must take no more room than a
+// string made to its size, whatever the field held before.
+TEST(TextAssign, CopiesTheTextIntoNoMoreRoomThanItNeeds) {
+    const std::string longText(20, 'x');  // past every short-string room
+    const std::string_view texts[] = {"", "a", "Main St", longText, "Springfield"};
+    for (const std::string_view before : texts) {
+        for (const std::string_view text : texts) {
+            std::string field(before);
+            assignText(field, text);
+            EXPECT_EQ(field, text);
+            EXPECT_LE(field.capacity(),
+                      std::max(std::string(before).capacity(), std::string(text).capacity()))
+                << "'" << before << "' then '" << text << "'";
+        }
+    }
+}
+
 TEST(TextCompareJoined, AgreesWithStringCompareOnBuiltKeys) {
     using Pieces = std::vector<std::string_view>;
     const struct {
