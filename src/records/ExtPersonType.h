@@ -28,6 +28,15 @@ public:
                   DateType birthDate, std::string phoneNumber, std::string status);
 
     void setAddress(AddressType address) { address_ = std::move(address); }
+    // The same from the address's four texts, each copied once straight into
+    // the entry: how a load sets the address of every entry of a book.
+    void setAddress(std::string_view street, std::string_view city, std::string_view state,
+                    std::string_view zip) {
+        address_.setStreet(street);
+        address_.setCity(city);
+        address_.setState(state);
+        address_.setZip(zip);
+    }
     AddressType getAddress() const { return address_; }
     void setBirthDate(DateType birthDate) { birthDate_ = birthDate; }
     DateType getBirthDate() const { return birthDate_; }

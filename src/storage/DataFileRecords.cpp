@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 
-#include "records/AddressType.h"
 #include "records/DateType.h"
 #include "records/Text.h"
 #include "storage/LineReader.h"
@@ -195,12 +193,10 @@ void DataFileRecords::fill(Place place, ExtPersonType& entry) const {
     entry.setFirstName(names.first);
     entry.setLastName(names.last);
     entry.setBirthDate(dateOf(lines.readLine()));
-    AddressType address;
-    address.setStreet(lines.readLine());
-    address.setCity(lines.readLine());
-    address.setState(lines.readLine());
-    address.setZip(lines.readLine());
-    entry.setAddress(std::move(address));
+    const std::string_view street = lines.readLine();
+    const std::string_view city = lines.readLine();
+    const std::string_view state = lines.readLine();
+    entry.setAddress(street, city, state, lines.readLine());
     entry.setPhoneNumber(lines.readLine());
     entry.setStatus(lines.readLine());
 }

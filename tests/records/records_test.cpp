@@ -233,13 +233,12 @@ struct FieldTexts {
 
 // Replaces every field of `entry` through its setters, as a load fills an entry.
 void setFromText(ExtPersonType& entry, const FieldTexts& fields) {
-    entry.setFirstName(std::string(fields.firstName));
-    entry.setLastName(std::string(fields.lastName));
-    entry.setAddress(AddressType(std::string(fields.street), std::string(fields.city),
-                                 std::string(fields.state), std::string(fields.zip)));
+    entry.setFirstName(fields.firstName);
+    entry.setLastName(fields.lastName);
+    entry.setAddress(fields.street, fields.city, fields.state, fields.zip);
     entry.setBirthDate(fields.birthDate);
-    entry.setPhoneNumber(std::string(fields.phoneNumber));
-    entry.setStatus(std::string(fields.status));
+    entry.setPhoneNumber(fields.phoneNumber);
+    entry.setStatus(fields.status);
 }
 
 TEST(RecordValues, SettingFromTextReplacesEveryFieldWithCopies) {
