@@ -1,6 +1,7 @@
 // One address-book entry: a name (PersonType) plus an address, a birth date,
 // a phone number and a status. A value type, as PersonType.h says; the
-// address and the birth date are reached only as whole values.
+// address and the birth date are read only as whole values, and the address
+// is set whole or from its four texts.
 //   toString()  five lines, no line end: "Last, First" / "Phone, Status" /
 //               Street / "City, State, Zip" / "Month/Day/Year"
 //   print(out)  the data file's eight-line record: "First Last" /

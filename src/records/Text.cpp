@@ -6,8 +6,6 @@
 #include <system_error>
 
 namespace addressbook {
-void assignLongText(std::string& field, std::string_view text) { field = std::string(text); }
-
 int compareJoined(std::span<const std::string_view> a, std::span<const std::string_view> b) {
     std::size_t ia = 0;
     std::size_t ib = 0;

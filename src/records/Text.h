@@ -40,12 +40,11 @@ constexpr std::string_view withoutEndingCarriageReturns(std::string_view line) {
 // Makes `field` a copy of `text`, in the room it has when `text` fits, else
 // in a string of exactly `text`'s size: assign() alone would give a long
 // field twice the room of a short one, and a book holds millions of fields.
-void assignLongText(std::string& field, std::string_view text);
 inline void assignText(std::string& field, std::string_view text) {
     if (text.size() <= field.capacity()) {
         field.assign(text);
     } else {
-        assignLongText(field, text);
+        field = std::string(text);
     }
 }
 
